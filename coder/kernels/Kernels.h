@@ -1,0 +1,49 @@
+// The group loops of the Base64 coders, behind one dispatch point.
+//
+// Every kernel computes exactly what the scalar kernel computes; faster
+// kernels only change how. The kernel in use is chosen once, on first use:
+// the best one this processor and operating system support, unless the
+// environment variable QUENDEREL_CODER_KERNEL names one ("scalar", "avx2",
+// "avx512"), which tests and benchmarks use to reach each kernel.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+namespace coder::kernels {
+
+// Encodes `groups` whole groups of three bytes from `src` into four bytes
+// each at `dst`, through the 64-entry `alphabet`.
+using EncodeFn = void (*)(const std::uint8_t* src, std::size_t groups, std::uint8_t* dst,
+                          const std::uint8_t* alphabet);
+
+// Decodes `groups` whole groups of four bytes from `src` into three bytes
+// each at `dst`. `values` holds the 6-bit value of each byte 0 to 127; a byte
+// of 128 or above has the value 63. No byte is skipped or rejected.
+using DecodeFn = void (*)(const std::uint8_t* src, std::size_t groups, std::uint8_t* dst,
+                          const std::uint8_t* values);
+
+struct Kernel {
+  std::string_view name;
+  EncodeFn encode;
+  DecodeFn decode;
+};
+
+// The name of the environment variable that forces a kernel.
+inline constexpr std::string_view kForceVariable = "QUENDEREL_CODER_KERNEL";
+
+// The kernel in use, chosen on the first call.
+const Kernel& Active();
+
+// Every kernel this machine can run, scalar first.
+std::span<const Kernel* const> Available();
+
+// The kernel of that name when this machine can run it, else nullptr.
+const Kernel* Find(std::string_view name);
+
+// The scalar reference kernel, always available.
+const Kernel& Scalar();
+
+}  // namespace coder::kernels

@@ -1,0 +1,93 @@
+// The error types of the run-time layer and the messages they carry.
+#pragma once
+
+#include <stdexcept>
+#include <string>
+
+namespace platform {
+
+// The root of every error the layer raises; `Message` is what a user sees.
+class Exception : public std::runtime_error {
+ public:
+  explicit Exception(const std::string& message) : std::runtime_error(message) {}
+  std::string Message() const { return what(); }
+};
+
+// A byte array or string could not be made.
+class EOutOfMemory : public Exception {
+ public:
+  EOutOfMemory() : Exception("Out of memory") {}
+};
+
+// An operation that a class declares but does not supply.
+class EAbstractError : public Exception {
+ public:
+  EAbstractError() : Exception("Abstract Error") {}
+};
+
+// A request the object cannot carry out in its present state.
+class EInvalidOperation : public Exception {
+ public:
+  using Exception::Exception;
+};
+
+// An input or output larger than the layer's signed 32-bit counts allow.
+class ESizeLimitError : public Exception {
+ public:
+  using Exception::Exception;
+};
+
+// A convenience form of a text encoding was given arguments out of range.
+class EEncodingError : public Exception {
+ public:
+  using Exception::Exception;
+};
+
+class EStreamError : public Exception {
+ public:
+  using Exception::Exception;
+};
+
+class EReadError : public EStreamError {
+ public:
+  EReadError() : EStreamError("Stream read error") {}
+};
+
+class EWriteError : public EStreamError {
+ public:
+  EWriteError() : EStreamError("Stream write error") {}
+};
+
+class EFileStreamError : public EStreamError {
+ public:
+  using EStreamError::EStreamError;
+};
+
+// "Cannot open file "<full path>". <system text>"
+class EFOpenError : public EFileStreamError {
+ public:
+  EFOpenError(const std::string& path, const std::string& reason);
+};
+
+// "Cannot create file "<full path>". <system text>"
+class EFCreateError : public EFileStreamError {
+ public:
+  EFCreateError(const std::string& path, const std::string& reason);
+};
+
+inline constexpr const char* kMemoryStreamExpandError =
+    "Out of memory while expanding memory stream";
+
+// The system's text for an errno value, with trailing spaces, line breaks and
+// full stops cut off, ready to follow a message of our own.
+std::string SystemErrorText(int error_number);
+
+// The text of a file error that is not an errno value: another process holds
+// the file's lock.
+inline constexpr const char* kFileLockedText = "The file is in use by another process";
+
+// `path` made absolute against the current folder and normalised, without
+// touching the file system beyond reading the current folder.
+std::string ExpandFileName(const std::string& path);
+
+}  // namespace platform
