@@ -1,0 +1,91 @@
+#include "Coder3to4.h"
+
+#include <string>
+
+#include "coder/StreamHelper.h"
+#include "coder/kernels/Kernels.h"
+#include "platform/Errors.h"
+
+namespace coder {
+
+// ---- TEncoder3to4 ----
+
+void TEncoder3to4::RequireFullTable() const {
+  if (FCodingTable.Length() >= 64) return;
+  throw platform::EInvalidOperation("The coding table holds " +
+                                    std::to_string(FCodingTable.Length()) +
+                                    " entries; encoding needs 64");
+}
+
+void TEncoder3to4::Encode(TStream* ASrcStream, TStream* ADestStream, std::int32_t ABytes) {
+  RequireFullTable();
+  const std::int64_t left = StreamBytesLeft(ASrcStream, ABytes);
+  if (left <= 0) return;
+  CheckSizeLimit(left, kMaxInput, "encode");
+  const auto n = static_cast<std::int32_t>(left);
+  TBytes input = TBytes::Uninitialized(n);
+  if (TStreamHelper::ReadBytes(ASrcStream, input, n, 0) != n) throw platform::EReadError();
+  TBytes output = EncodeGroups(input);
+  input = TBytes();
+  TStreamHelper::Write(ADestStream, output);
+}
+
+TBytes TEncoder3to4::EncodeGroups(const TBytes& AInput) const {
+  RequireFullTable();
+  const std::int32_t length = AInput.Length();
+  CheckSizeLimit(length, kMaxInput, "encode");
+  TBytes output = TBytes::Uninitialized((length + 2) / 3 * 4);
+  const std::size_t groups = static_cast<std::size_t>(length) / 3;
+  const std::uint8_t* table = FCodingTable.Data();
+  kernels::Active().encode(AInput.Data(), groups, output.Data(), table);
+
+  const std::int32_t rest = length % 3;
+  if (rest > 0) {
+    const std::uint8_t b1 = AInput[length - rest];
+    const std::uint8_t b2 = rest == 2 ? AInput[length - 1] : 0;
+    const auto fill = static_cast<std::uint8_t>(FFillChar & 0xFF);
+    std::uint8_t* out = output.Data() + groups * 4;
+    out[0] = table[b1 >> 2];
+    out[1] = table[((b1 & 0x03) << 4) | (b2 >> 4)];
+    out[2] = rest == 2 ? table[(b2 & 0x0F) << 2] : fill;
+    out[3] = fill;
+  }
+  return output;
+}
+
+// ---- TDecoder4to3 ----
+
+void TDecoder4to3::Decode(TStream* ASrcStream, std::int32_t ABytes) {
+  const std::int64_t left = StreamBytesLeft(ASrcStream, ABytes);
+  if (left <= 0) return;
+  CheckSizeLimit(left, kMaxCount, "decode");
+  const auto n = static_cast<std::int32_t>(left);
+  TBytes input = TBytes::Uninitialized(n);
+  if (TStreamHelper::ReadBytes(ASrcStream, input, n, 0) != n) throw platform::EReadError();
+  TBytes output = DecodeGroups(input, false);
+  input = TBytes();
+  if (FStream != nullptr) TStreamHelper::Write(FStream, output);
+}
+
+TBytes TDecoder4to3::DecodeGroups(const TBytes& AInput, bool ASkipFillCheck) const {
+  const std::int32_t limit = AInput.Length() / 4 * 4;
+  if (limit == 0) return {};
+  // The kernels' view of the table: a value for every byte below 128, where
+  // byte 0, like every byte the table lacks, counts as 63.
+  std::array<std::uint8_t, 128> values;
+  values[0] = 63;
+  for (std::size_t c = 1; c < values.size(); ++c) values[c] = FDecodeTable[c - 1] & 63;
+
+  TBytes output = TBytes::Uninitialized(limit / 4 * 3);
+  kernels::Active().decode(AInput.Data(), static_cast<std::size_t>(limit / 4), output.Data(),
+                           values.data());
+
+  if (!ASkipFillCheck) {
+    const auto matches = [this](std::uint8_t b) { return b == FFillChar; };
+    if (matches(AInput[limit - 1]))
+      output.SetLength(output.Length() - (matches(AInput[limit - 2]) ? 2 : 1));
+  }
+  return output;
+}
+
+}  // namespace coder

@@ -1,0 +1,37 @@
+#include "StreamHelper.h"
+
+#include <algorithm>
+
+#include "coder/CoderGlobal.h"
+
+namespace coder {
+
+std::int32_t TStreamHelper::ReadBytes(platform::TStream* AStream, TBytes& VBytes,
+                                      std::int32_t ACount, std::int32_t AOffset) {
+  std::int64_t count = ACount;
+  if (count < 0) {
+    count = AStream->Size() - AStream->Position();
+    CheckSizeLimit(count, kMaxCount - std::max(AOffset, 0), "read");
+  }
+  if (count <= 0) return 0;
+  const std::int64_t needed = AOffset + count;
+  CheckSizeLimit(needed, kMaxCount, "read");
+  if (VBytes.Length() < needed) VBytes.SetLength(static_cast<std::int32_t>(needed));
+  return static_cast<std::int32_t>(AStream->Read(VBytes.Data() + AOffset, count));
+}
+
+std::int32_t TStreamHelper::Write(platform::TStream* AStream, const TBytes& ABytes,
+                                  std::int32_t ACount, std::int32_t AOffset) {
+  if (ABytes.IsEmpty()) return 0;
+  std::int32_t count = std::max(ABytes.Length() - AOffset, 0);
+  if (ACount >= 0 && ACount < count) count = ACount;
+  if (count <= 0) return 0;
+  return static_cast<std::int32_t>(AStream->Write(ABytes.Data() + AOffset, count));
+}
+
+std::int64_t TStreamHelper::Seek(platform::TStream* AStream, std::int64_t AOffset,
+                                 platform::TSeekOrigin AOrigin) {
+  return AStream->Seek(AOffset, AOrigin);
+}
+
+}  // namespace coder
