@@ -1,0 +1,37 @@
+// What the two conversions need of the window, kept to the few calls they
+// make so that the window's controls, or a test's stand-ins, can serve.
+#pragma once
+
+#include <string>
+
+#include "platform/Strings.h"
+
+namespace convert {
+
+// A file open dialog: shows itself modally and tells whether a file was
+// confirmed, and which.
+class IOpenDialog {
+ public:
+  virtual ~IOpenDialog() = default;
+  virtual bool Execute() = 0;
+  virtual std::string FileName() const = 0;
+};
+
+// A multi-line text area whose text is its lines joined by CR LF.
+class ITextArea {
+ public:
+  virtual ~ITextArea() = default;
+  virtual void Clear() = 0;
+  virtual std::u16string Text() const = 0;
+  virtual platform::TStrings& Lines() = 0;
+};
+
+// Shows a folder in the system's file manager, without waiting for it and
+// without reporting whether it opened.
+class IFileManager {
+ public:
+  virtual ~IFileManager() = default;
+  virtual void OpenFolder(const std::string& Folder) = 0;
+};
+
+}  // namespace convert

@@ -1,0 +1,23 @@
+#include "TextToPicture.h"
+
+#include "coder/CoderMIME.h"
+#include "platform/MemoryStream.h"
+
+namespace convert {
+
+std::string OutputFolder(const std::string& ExeName) { return platform::ExtractFileDir(ExeName); }
+
+std::string OutputPath(const std::string& ExeName) { return OutputFolder(ExeName) + "/temp.png"; }
+
+void TextToPicture(const ITextArea& Memo, const std::string& ExeName, IFileManager& FileManager) {
+  platform::TMemoryStream decoded;
+  const std::u16string text = platform::Trim(Memo.Text());
+  coder::TDecoderMIME::Class().DecodeStream(text, &decoded);
+  decoded.SetPosition(0);
+  if (decoded.Size() > 1) {
+    decoded.SaveToFile(OutputPath(ExeName));
+    FileManager.OpenFolder(OutputFolder(ExeName));
+  }
+}
+
+}  // namespace convert

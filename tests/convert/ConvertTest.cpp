@@ -1,0 +1,205 @@
+// The two conversions against the real file system, with the dialog, the
+// text area and the file manager played by stand-ins.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "convert/PictureToText.h"
+#include "convert/TextToPicture.h"
+#include "platform/Errors.h"
+#include "platform/FileStream.h"
+#include "platform/SystemCalls.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct ScriptedDialog : convert::IOpenDialog {
+  bool confirm = true;
+  std::string chosen;
+  bool Execute() override { return confirm; }
+  std::string FileName() const override { return chosen; }
+};
+
+// A text area whose text is its lines, each followed by CR LF.
+struct TextArea : convert::ITextArea {
+  platform::TStringList lines;
+  void Clear() override { lines.Clear(); }
+  std::u16string Text() const override { return lines.Text(); }
+  platform::TStrings& Lines() override { return lines; }
+};
+
+struct RecordingFileManager : convert::IFileManager {
+  std::vector<std::string> opened;
+  void OpenFolder(const std::string& folder) override { opened.push_back(folder); }
+};
+
+class Conversions : public testing::Test {
+ protected:
+  void SetUp() override {
+    char name[] = "/tmp/quenderel-convert-XXXXXX";
+    ASSERT_NE(::mkdtemp(name), nullptr);
+    dir_ = name;
+    exe_ = (dir_ / "quenderel").string();
+    saved_ = platform::Syscalls();
+  }
+  void TearDown() override {
+    platform::Syscalls() = saved_;
+    fs::remove_all(dir_);
+  }
+
+  std::string Put(const std::string& name, const std::string& content) {
+    std::ofstream(dir_ / name, std::ios::binary) << content;
+    return (dir_ / name).string();
+  }
+  std::string Get(const std::string& name) const {
+    std::ifstream in(dir_ / name, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+  }
+  std::size_t EntryCount() const {
+    return static_cast<std::size_t>(std::distance(fs::directory_iterator(dir_), {}));
+  }
+  void Encode(const std::string& file) {
+    dialog_.chosen = file;
+    convert::PictureToText(dialog_, memo_, &owner_);
+  }
+  void SetText(const std::u16string& text) {
+    memo_.lines.Clear();
+    memo_.lines.Add(text);
+  }
+
+  fs::path dir_;
+  std::string exe_;
+  platform::SystemCalls saved_{};
+  ScriptedDialog dialog_;
+  TextArea memo_;
+  RecordingFileManager files_;
+  platform::TComponent owner_;
+};
+
+TEST_F(Conversions, CancellingChangesNothing) {
+  memo_.lines.Add(u" # banner");
+  dialog_.confirm = false;
+  convert::PictureToText(dialog_, memo_, &owner_);
+  EXPECT_EQ(memo_.Text(), u" # banner\r\n");
+  EXPECT_EQ(owner_.ComponentCount(), 0);
+}
+
+TEST_F(Conversions, AFileBecomesOneLineOfBase64) {
+  struct Case {
+    std::string content;
+    std::u16string text;
+  };
+  const Case cases[] = {{"", u"\r\n"}, {"a", u"YQ==\r\n"}, {"abc", u"YWJj\r\n"},
+                        {"\x89PNG\r\n\x1A\n", u"iVBORw0KGgo=\r\n"}};
+  for (const Case& c : cases) {
+    Encode(Put("picture.png", c.content));
+    EXPECT_EQ(memo_.Text(), c.text);
+  }
+  EXPECT_EQ(owner_.ComponentCount(), 4);  // one encoder a run, kept by the owner
+}
+
+TEST_F(Conversions, AFileThatCannotBeOpenedLeavesTheAreaEmpty) {
+  const std::string held = Put("held.png", "abc");
+  platform::TFileStream holder(held, platform::TFileMode::fmOpenRead);
+  const std::pair<std::string, std::string> cases[] = {
+      {(dir_ / "missing.png").string(), "No such file or directory"},
+      {held, platform::kFileLockedText},
+  };
+  for (const auto& [file, reason] : cases) {
+    memo_.lines.Add(u"old");
+    try {
+      Encode(file);
+      ADD_FAILURE() << "no error for " << file;
+    } catch (const platform::EFOpenError& e) {
+      EXPECT_EQ(e.Message(), "Cannot open file \"" + file + "\". " + reason);
+    }
+    EXPECT_EQ(memo_.lines.Count(), 0);
+  }
+  EXPECT_EQ(owner_.ComponentCount(), 2);
+}
+
+TEST_F(Conversions, ASecondRunReplacesTheFirst) {
+  Encode(Put("one.png", "first"));
+  Encode(Put("two.png", "ab"));
+  EXPECT_EQ(memo_.Text(), u"YWI=\r\n");
+}
+
+TEST_F(Conversions, TextBackToTheSameBytesInTempPng) {
+  std::string picture;
+  for (int i = 0; i < 1000; ++i) picture += static_cast<char>(i * 7);
+  Encode(Put("in.bin", picture));
+  convert::TextToPicture(memo_, exe_, files_);
+  EXPECT_EQ(Get("temp.png"), picture);
+  EXPECT_EQ(files_.opened, std::vector<std::string>{dir_.string()});
+}
+
+TEST_F(Conversions, FewerThanTwoBytesWriteAndOpenNothing) {
+  for (const char16_t* text : {u"", u" \r\n\t ", u"YWJ", u"YQ==", u"YQ=", u"\r\nYQ==\r\n"}) {
+    SetText(text);
+    convert::TextToPicture(memo_, exe_, files_);
+  }
+  EXPECT_FALSE(fs::exists(dir_ / "temp.png"));
+  EXPECT_TRUE(files_.opened.empty());
+
+  SetText(u"YWI=");
+  convert::TextToPicture(memo_, exe_, files_);
+  EXPECT_EQ(Get("temp.png"), "ab");
+  EXPECT_EQ(files_.opened.size(), 1u);
+}
+
+TEST_F(Conversions, TheTextIsDecodedAsItStandsBetweenTheTrimmedEnds) {
+  // Inner breaks and a Data URI prefix are data, as the decoder reads them.
+  SetText(u"YWJj\r\nYWJj");
+  convert::TextToPicture(memo_, exe_, files_);
+  EXPECT_EQ(Get("temp.png"), "abc\xFF\xF6\x16");
+  SetText(u"data:image/png;base64,YWJj");
+  convert::TextToPicture(memo_, exe_, files_);
+  EXPECT_EQ(Get("temp.png").size(), 18u);
+}
+
+TEST_F(Conversions, ATempPngThatIsAFolderGivesTheCreateMessage) {
+  fs::create_directory(dir_ / "temp.png");
+  SetText(u"YWJj");
+  try {
+    convert::TextToPicture(memo_, exe_, files_);
+    FAIL() << "no error";
+  } catch (const platform::EFCreateError& e) {
+    EXPECT_EQ(e.Message(), "Cannot create file \"" + dir_.string() + "/temp.png\". Is a directory");
+  }
+  EXPECT_TRUE(files_.opened.empty());
+}
+
+TEST_F(Conversions, AFailedWriteKeepsTheEarlierPictureAndOpensNothing) {
+  Put("temp.png", "earlier picture");
+  platform::Syscalls().write = [](int, const void*, std::size_t) -> ssize_t {
+    errno = ENOSPC;
+    return -1;
+  };
+  SetText(u"YWJjZGVm");
+  try {
+    convert::TextToPicture(memo_, exe_, files_);
+    FAIL() << "no error";
+  } catch (const platform::EWriteError& e) {
+    EXPECT_EQ(e.Message(), "Stream write error");
+  }
+  platform::Syscalls() = saved_;
+  EXPECT_EQ(Get("temp.png"), "earlier picture");
+  EXPECT_EQ(EntryCount(), 1u);
+  EXPECT_TRUE(files_.opened.empty());
+}
+
+TEST(OutputPath, IsTheExecutablesFolderWithAForwardSlash) {
+  EXPECT_EQ(convert::OutputPath("/opt/quenderel/quenderel"), "/opt/quenderel/temp.png");
+  EXPECT_EQ(convert::OutputFolder("/opt/quenderel/quenderel"), "/opt/quenderel");
+  EXPECT_EQ(convert::OutputPath("/quenderel"), "//temp.png");
+  EXPECT_EQ(convert::OutputFolder("/quenderel"), "/");
+}
+
+}  // namespace
