@@ -1,0 +1,60 @@
+#include "Application.h"
+
+#include <QIcon>
+#include <QWidget>
+
+#include <new>
+
+#include "app/ErrorBox.h"
+#include "platform/Errors.h"
+
+namespace app {
+
+TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {}
+
+void TApplication::Initialize() {
+  setApplicationName(QStringLiteral("quenderel"));
+  setApplicationVersion(QStringLiteral(QUENDEREL_VERSION));
+  setDesktopFileName(QStringLiteral("quenderel"));
+  QIcon icon;
+  for (int size : {16, 32, 48, 64, 128})
+    icon.addFile(QStringLiteral(":/icons/quenderel-%1.png").arg(size), QSize(size, size));
+  setWindowIcon(icon);
+}
+
+int TApplication::Run() {
+  if (FMainForm == nullptr) return 0;
+  FMainForm->show();
+  return exec();
+}
+
+std::string TApplication::ExeName() const { return applicationFilePath().toStdString(); }
+
+void TApplication::HandleException(std::exception_ptr Error) {
+  ShowErrorBox(activeWindow(), ErrorMessage(Error));
+}
+
+bool TApplication::notify(QObject* receiver, QEvent* event) {
+  try {
+    return QApplication::notify(receiver, event);
+  } catch (...) {
+    HandleException(std::current_exception());
+    return true;
+  }
+}
+
+TApplication* Application() { return dynamic_cast<TApplication*>(QCoreApplication::instance()); }
+
+QString ErrorMessage(std::exception_ptr Error) {
+  try {
+    std::rethrow_exception(Error);
+  } catch (const std::bad_alloc&) {
+    return QString::fromUtf8(platform::EOutOfMemory().what());
+  } catch (const std::exception& e) {
+    return QString::fromUtf8(e.what());
+  } catch (...) {
+    return QStringLiteral("Unknown error");
+  }
+}
+
+}  // namespace app

@@ -1,0 +1,17 @@
+// The box in which an error that escaped an event handler is shown.
+#pragma once
+
+#include <QString>
+
+class QWidget;
+
+namespace app {
+
+// The message as the box shows it: with a full stop appended when its last
+// character's code is above that of ".".
+QString MessageWithStop(const QString& message);
+
+// A critical box captioned with the application title, with one OK button.
+void ShowErrorBox(QWidget* parent, const QString& message);
+
+}  // namespace app

@@ -1,0 +1,65 @@
+#include "Memo.h"
+
+namespace app {
+namespace {
+
+bool IsBreak(QChar c) { return c == u'\r' || c == u'\n'; }
+
+// Calls `line(start, length)` for every line of `text`; a break at the very
+// end starts no further line. Stops when `line` returns false.
+template <class Visit>
+void ForEachLine(const QString& text, Visit line) {
+  qsizetype start = 0;
+  while (start < text.size()) {
+    qsizetype end = start;
+    while (end < text.size() && !IsBreak(text[end])) ++end;
+    if (!line(start, end - start)) return;
+    if (end + 1 < text.size() && text[end] == u'\r' && text[end + 1] == u'\n') ++end;
+    start = end + 1;
+  }
+}
+
+}  // namespace
+
+QString ToQString(const std::u16string& text) {
+  return QString(reinterpret_cast<const QChar*>(text.data()), static_cast<qsizetype>(text.size()));
+}
+
+std::u16string ToU16(const QString& text) { return text.toStdU16String(); }
+
+TMemo::TMemo(QWidget* parent) : FEdit(new TextBufferEdit(parent)), FLines(FEdit) {}
+
+std::u16string TMemo::Text() const { return ToU16(FEdit->text()); }
+
+int TMemo::TMemoLines::Count() const {
+  int count = 0;
+  ForEachLine(FEdit->text(), [&count](qsizetype, qsizetype) { return ++count, true; });
+  return count;
+}
+
+std::u16string TMemo::TMemoLines::Get(int Index) const {
+  std::u16string found;
+  int i = 0;
+  ForEachLine(FEdit->text(), [&](qsizetype start, qsizetype length) {
+    if (i++ != Index) return true;
+    found = ToU16(FEdit->text().mid(start, length));
+    return false;
+  });
+  return found;
+}
+
+void TMemo::TMemoLines::Add(const std::u16string& S) {
+  const QString& text = FEdit->text();
+  QString added;
+  if (!text.isEmpty() && !IsBreak(text.back())) added = QStringLiteral("\r\n");
+  added += ToQString(S);
+  added += QStringLiteral("\r\n");
+  FEdit->appendText(added);
+}
+
+void TMemo::TMemoLines::SetUpdateState(bool Updating) {
+  FEdit->setUpdatesEnabled(!Updating);
+  if (!Updating) FEdit->viewport()->update();
+}
+
+}  // namespace app

@@ -1,0 +1,120 @@
+#include "OpenPictureDialog.h"
+
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFileSystemModel>
+#include <QGridLayout>
+#include <QImageReader>
+#include <QLabel>
+#include <QVBoxLayout>
+
+namespace app {
+namespace {
+
+constexpr int kPreviewSide = 160;
+// Larger pictures are not decoded for the preview: it would hold up the
+// dialog for the sake of a thumbnail.
+constexpr qint64 kLargestPreviewed = 64 * 1024 * 1024;
+
+// A framed picture and its size in pixels, under the file list's right.
+class PicturePreview : public QWidget {
+ public:
+  explicit PicturePreview(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("PicturePreview"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    picture_ = new QLabel(this);
+    picture_->setObjectName(QStringLiteral("PreviewPicture"));
+    picture_->setFixedSize(kPreviewSide + 4, kPreviewSide + 4);
+    picture_->setAlignment(Qt::AlignCenter);
+    picture_->setFrameShape(QFrame::StyledPanel);
+    caption_ = new QLabel(this);
+    caption_->setObjectName(QStringLiteral("PreviewCaption"));
+    caption_->setAlignment(Qt::AlignCenter);
+    layout->addWidget(picture_);
+    layout->addWidget(caption_);
+    layout->addStretch();
+  }
+
+  void Show(const QString& path) {
+    picture_->clear();
+    caption_->clear();
+    const QFileInfo info(path);
+    if (!info.isFile() || info.size() > kLargestPreviewed) return;
+    QImageReader reader(path);
+    const QSize size = reader.size();
+    if (!reader.canRead() || !size.isValid()) return;
+    if (size.width() > kPreviewSide || size.height() > kPreviewSide)
+      reader.setScaledSize(size.scaled(kPreviewSide, kPreviewSide, Qt::KeepAspectRatio));
+    const QImage image = reader.read();
+    if (image.isNull()) return;
+    picture_->setPixmap(QPixmap::fromImage(image));
+    caption_->setText(QStringLiteral("%1 x %2").arg(size.width()).arg(size.height()));
+  }
+
+ private:
+  QLabel* picture_;
+  QLabel* caption_;
+};
+
+// Qt reads the patterns of a filter from its description, separated by
+// spaces; ours are separated by ";" and are applied to the list directly.
+void ApplyPatterns(QFileDialog& dialog, const QString& patterns) {
+  if (auto* model = dialog.findChild<QFileSystemModel*>())
+    model->setNameFilters(patterns.split(u';', Qt::SkipEmptyParts));
+}
+
+}  // namespace
+
+TOpenPictureDialog::TOpenPictureDialog(QWidget* parent) : QObject(parent), FParent(parent) {
+  setObjectName(QStringLiteral("OpenPictureDialog1"));
+}
+
+void TOpenPictureDialog::SetFilter(const QString& Filter) {
+  FFilter = Filter;
+  FDescriptions.clear();
+  FPatterns.clear();
+  const QStringList parts = Filter.split(u'|');
+  for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+    FDescriptions << parts[i];
+    FPatterns << parts[i + 1];
+  }
+  FFilterIndex = 0;
+}
+
+std::string TOpenPictureDialog::FileName() const {
+  return QFile::encodeName(FFileName).toStdString();
+}
+
+bool TOpenPictureDialog::Execute() {
+  QFileDialog dialog(FParent);
+  dialog.setObjectName(QStringLiteral("OpenPictureDialog"));
+  dialog.setOption(QFileDialog::DontUseNativeDialog);
+  dialog.setAcceptMode(QFileDialog::AcceptOpen);
+  // A typed name is taken as it stands; opening the file tells whether it is
+  // there.
+  dialog.setFileMode(QFileDialog::AnyFile);
+  dialog.setNameFilters(FDescriptions);
+
+  auto* preview = new PicturePreview(&dialog);
+  if (auto* grid = qobject_cast<QGridLayout*>(dialog.layout()))
+    grid->addWidget(preview, 0, grid->columnCount(), grid->rowCount(), 1);
+  connect(&dialog, &QFileDialog::currentChanged, preview, &PicturePreview::Show);
+
+  connect(&dialog, &QFileDialog::filterSelected, &dialog, [this, &dialog](const QString& chosen) {
+    const qsizetype index = FDescriptions.indexOf(chosen);
+    if (index >= 0) ApplyPatterns(dialog, FPatterns[index]);
+  });
+  if (FFilterIndex < FDescriptions.size()) {
+    dialog.selectNameFilter(FDescriptions[FFilterIndex]);
+    ApplyPatterns(dialog, FPatterns[FFilterIndex]);
+  }
+
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
+  FFileName = dialog.selectedFiles().constFirst();
+  FFilterIndex = static_cast<int>(std::max<qsizetype>(FDescriptions.indexOf(dialog.selectedNameFilter()), 0));
+  return true;
+}
+
+}  // namespace app

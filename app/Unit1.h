@@ -1,0 +1,62 @@
+// The main window: the converter, tips and About tabs, the update button and
+// Exit.
+#pragma once
+
+#include <QString>
+
+#include <memory>
+
+#include "app/Form.h"
+#include "app/Memo.h"
+#include "app/OpenPictureDialog.h"
+
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTabWidget;
+
+namespace app {
+
+class TForm1 : public TForm {
+ public:
+  TForm1();
+  ~TForm1() override;
+
+  // Controls, as laid out; the window owns them.
+  QPushButton* Button1;
+  QLineEdit* Edit_SoftVer;
+  QPushButton* Button2;
+  QTabWidget* PageControl1;
+  QWidget* TabSheet1;
+  QWidget* TabSheet2;
+  QLabel* Label1;
+  QGroupBox* GroupBox1;
+  std::unique_ptr<TMemo> Memo1;
+  QPushButton* Button3;
+  QPushButton* Button4;
+  TOpenPictureDialog* OpenPictureDialog1;
+  QWidget* TabSheet3;
+  QGroupBox* GroupBox2;
+  std::unique_ptr<TMemo> Memo2;
+  QLabel* Label2;
+
+  void FormCreate();
+  void Button1Click();
+  void Button2Click();
+  void Button3Click();
+  void Button4Click();
+
+ private:
+  void BuildControls();
+  void WireEvents();
+};
+
+// The one main window, set before its create handler runs.
+extern TForm1* Form1;
+
+// Set by the window's create handler; kept until the program ends.
+extern QString ProductCode;
+extern QString ProductTitle;
+
+}  // namespace app
