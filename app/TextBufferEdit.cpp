@@ -1,0 +1,845 @@
+#include "app/TextBufferEdit.h"
+
+#include <QAction>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QFontMetricsF>
+#include <QGuiApplication>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <QStyleHints>
+
+#include <algorithm>
+#include <climits>
+#include <iterator>
+
+namespace {
+
+constexpr int kTopMargin = 1;
+// Characters either side of the caret that an input method gets to see.
+constexpr qsizetype kSurrounding = 256;
+constexpr int kDragScrollInterval = 50;
+
+enum class Motion {
+  NextChar,
+  PreviousChar,
+  NextWord,
+  PreviousWord,
+  StartOfLine,
+  EndOfLine,
+  StartOfDocument,
+  EndOfDocument,
+  NextLine,
+  PreviousLine,
+  NextPage,
+  PreviousPage,
+};
+
+struct MotionKeys {
+  QKeySequence::StandardKey move;
+  QKeySequence::StandardKey select;
+  Motion motion;
+};
+
+constexpr MotionKeys kMotions[] = {
+    {QKeySequence::MoveToNextChar, QKeySequence::SelectNextChar, Motion::NextChar},
+    {QKeySequence::MoveToPreviousChar, QKeySequence::SelectPreviousChar, Motion::PreviousChar},
+    {QKeySequence::MoveToNextWord, QKeySequence::SelectNextWord, Motion::NextWord},
+    {QKeySequence::MoveToPreviousWord, QKeySequence::SelectPreviousWord, Motion::PreviousWord},
+    {QKeySequence::MoveToStartOfLine, QKeySequence::SelectStartOfLine, Motion::StartOfLine},
+    {QKeySequence::MoveToEndOfLine, QKeySequence::SelectEndOfLine, Motion::EndOfLine},
+    {QKeySequence::MoveToStartOfBlock, QKeySequence::SelectStartOfBlock, Motion::StartOfLine},
+    {QKeySequence::MoveToEndOfBlock, QKeySequence::SelectEndOfBlock, Motion::EndOfLine},
+    {QKeySequence::MoveToStartOfDocument, QKeySequence::SelectStartOfDocument,
+     Motion::StartOfDocument},
+    {QKeySequence::MoveToEndOfDocument, QKeySequence::SelectEndOfDocument, Motion::EndOfDocument},
+    {QKeySequence::MoveToNextLine, QKeySequence::SelectNextLine, Motion::NextLine},
+    {QKeySequence::MoveToPreviousLine, QKeySequence::SelectPreviousLine, Motion::PreviousLine},
+    {QKeySequence::MoveToNextPage, QKeySequence::SelectNextPage, Motion::NextPage},
+    {QKeySequence::MoveToPreviousPage, QKeySequence::SelectPreviousPage, Motion::PreviousPage},
+};
+
+// Keys the editor acts on besides motions and typing; while it has the
+// focus they win over window shortcuts bound to the same keys.
+constexpr QKeySequence::StandardKey kEditingKeys[] = {
+    QKeySequence::SelectAll, QKeySequence::Copy,        QKeySequence::Cut,
+    QKeySequence::Paste,     QKeySequence::Undo,        QKeySequence::Redo,
+    QKeySequence::Delete,    QKeySequence::Backspace,   QKeySequence::DeleteStartOfWord,
+    QKeySequence::DeleteEndOfWord, QKeySequence::InsertParagraphSeparator,
+    QKeySequence::InsertLineSeparator,
+};
+
+bool isRedo(const QKeyEvent* event) {
+  // Ctrl+Y and Ctrl+Shift+Z both redo, whichever of them the platform binds.
+  const QKeyCombination combination = event->keyCombination();
+  return event->matches(QKeySequence::Redo) ||
+         combination == QKeyCombination(Qt::ControlModifier, Qt::Key_Y) ||
+         combination == QKeyCombination(Qt::ControlModifier | Qt::ShiftModifier, Qt::Key_Z);
+}
+
+bool isTypable(const QString& text) {
+  return !text.isEmpty() && std::none_of(text.begin(), text.end(), [](QChar c) {
+    return c.category() == QChar::Other_Control;
+  });
+}
+
+std::int64_t units(int pixels) { return std::int64_t{pixels} * 64; }
+
+int clampToInt(qsizetype value) {
+  return static_cast<int>(std::clamp<qsizetype>(value, INT_MIN, INT_MAX));
+}
+
+}  // namespace
+
+TextBufferEdit::TextBufferEdit(QWidget* parent)
+    : QAbstractScrollArea(parent),
+      metrics_(std::make_unique<TextBufferMetrics>(font())),
+      layout_(text_, *metrics_) {
+  setFocusPolicy(Qt::StrongFocus);
+  setAttribute(Qt::WA_InputMethodEnabled);
+  viewport()->setBackgroundRole(QPalette::Base);
+  viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
+  viewport()->setCursor(Qt::IBeamCursor);
+}
+
+TextBufferEdit::~TextBufferEdit() = default;
+
+void TextBufferEdit::setText(const QString& text) {
+  text_ = text;
+  undo_.clear();
+  cursor_ = anchor_ = 0;
+  trailing_ = false;
+  goalX_ = -1;
+  layoutDirty_ = true;
+  invalidateLayout();
+  verticalScrollBar()->setValue(0);
+  horizontalScrollBar()->setValue(0);
+  viewport()->update();
+  emit textChanged();
+}
+
+void TextBufferEdit::appendText(const QString& text) {
+  if (text.isEmpty()) return;
+  const qsizetype cursor = cursor_;
+  const qsizetype anchor = anchor_;
+  replace(text_.size(), 0, text, TextBufferUndo::Kind::Other);
+  setCaret(snap(cursor), snap(anchor), trailing_);
+  changed();
+}
+
+void TextBufferEdit::clear() { setText(QString()); }
+
+void TextBufferEdit::setWordWrap(bool on) {
+  if (on == wordWrap_) return;
+  wordWrap_ = on;
+  horizontalScrollBar()->setValue(0);
+  invalidateLayout();
+}
+
+void TextBufferEdit::setReadOnly(bool on) {
+  readOnly_ = on;
+  setAttribute(Qt::WA_InputMethodEnabled, !on);
+  viewport()->update();
+}
+
+void TextBufferEdit::setCursorPosition(int position) {
+  const qsizetype at = snap(position);
+  setCaret(at, at);
+  undo_.seal();
+  ensureCursorVisible();
+}
+
+QString TextBufferEdit::selectedText() const {
+  // mid() of the whole text shares it, so copying everything copies nothing.
+  return text_.mid(std::min(cursor_, anchor_), std::abs(cursor_ - anchor_));
+}
+
+void TextBufferEdit::setSelection(int start, int length) {
+  setCaret(snap(qsizetype{start} + length), snap(start));
+  undo_.seal();
+  ensureCursorVisible();
+}
+
+qsizetype TextBufferEdit::rowCount() const {
+  ensureLayout();
+  return layout_.rowCount();
+}
+
+QMenu* TextBufferEdit::createStandardContextMenu() {
+  auto* menu = new QMenu(this);
+  const bool selected = hasSelectedText();
+  const QMimeData* clipboard = QGuiApplication::clipboard()->mimeData();
+  const bool pastable = !readOnly_ && clipboard != nullptr && clipboard->hasText();
+  const auto add = [&](const QString& text, const char* name, QKeySequence::StandardKey key,
+                       bool enabled, auto slot) {
+    // The shortcut is shown, not bound: the editor's keys already act.
+    const QString shortcut = QKeySequence(key).toString(QKeySequence::NativeText);
+    QAction* action = menu->addAction(shortcut.isEmpty() ? text : text + u'\t' + shortcut);
+    action->setObjectName(QString::fromLatin1(name));
+    action->setEnabled(enabled);
+    connect(action, &QAction::triggered, this, slot);
+  };
+  add(tr("&Undo"), "edit-undo", QKeySequence::Undo, !readOnly_ && isUndoAvailable(),
+      &TextBufferEdit::undo);
+  add(tr("&Redo"), "edit-redo", QKeySequence::Redo, !readOnly_ && isRedoAvailable(),
+      &TextBufferEdit::redo);
+  menu->addSeparator();
+  add(tr("Cu&t"), "edit-cut", QKeySequence::Cut, !readOnly_ && selected, &TextBufferEdit::cut);
+  add(tr("&Copy"), "edit-copy", QKeySequence::Copy, selected, &TextBufferEdit::copy);
+  add(tr("&Paste"), "edit-paste", QKeySequence::Paste, pastable, &TextBufferEdit::paste);
+  add(tr("Delete"), "edit-delete", QKeySequence::UnknownKey, !readOnly_ && selected,
+      [this] { replaceSelection(QString(), TextBufferUndo::Kind::Other); });
+  menu->addSeparator();
+  add(tr("Select All"), "select-all", QKeySequence::SelectAll, !text_.isEmpty(),
+      &TextBufferEdit::selectAll);
+  return menu;
+}
+
+void TextBufferEdit::ensureCursorVisible() {
+  ensureLayout();
+  const qsizetype row = caretRow();
+  QScrollBar* vertical = verticalScrollBar();
+  const int page = visibleRows();
+  if (row < vertical->value()) {
+    vertical->setValue(clampToInt(row));
+  } else if (row >= qsizetype{vertical->value()} + page) {
+    vertical->setValue(clampToInt(row - page + 1));
+  }
+  if (wordWrap_) return;
+  QScrollBar* horizontal = horizontalScrollBar();
+  const std::int64_t x = layout_.x(row, cursor_) / 64;
+  const int width = std::max(1, viewport()->width() - 2 * kTextMargin - 1);
+  // Jump by a third of the width, so that typing on does not scroll at
+  // every character.
+  if (x < horizontal->value()) {
+    horizontal->setValue(clampToInt(std::max<std::int64_t>(0, x - width / 3)));
+  } else if (x > qsizetype{horizontal->value()} + width) {
+    horizontal->setValue(clampToInt(x - width + width / 3));
+  }
+}
+
+QVariant TextBufferEdit::inputMethodQuery(Qt::InputMethodQuery query) const {
+  // Input methods see a window of the text around the caret, never all of it.
+  const qsizetype first = snap(cursor_ - kSurrounding);
+  const qsizetype last = snap(cursor_ + kSurrounding);
+  switch (query) {
+    case Qt::ImEnabled:
+      return !readOnly_;
+    case Qt::ImCursorRectangle:
+      return caretRect().translated(viewport()->geometry().topLeft());
+    case Qt::ImFont:
+      return metrics_->font();
+    case Qt::ImHints:
+      return static_cast<int>(Qt::ImhMultiLine);
+    case Qt::ImAbsolutePosition:
+      return cursor_;
+    case Qt::ImCursorPosition:
+      return static_cast<int>(cursor_ - first);
+    case Qt::ImAnchorPosition:
+      return static_cast<int>(std::clamp(anchor_, first, last) - first);
+    case Qt::ImSurroundingText:
+      return text_.mid(first, last - first);
+    case Qt::ImTextBeforeCursor:
+      return text_.mid(first, cursor_ - first);
+    case Qt::ImTextAfterCursor:
+      return text_.mid(cursor_, last - cursor_);
+    case Qt::ImCurrentSelection: {
+      const qsizetype start = std::clamp(std::min(cursor_, anchor_), first, last);
+      const qsizetype end = std::clamp(std::max(cursor_, anchor_), first, last);
+      return text_.mid(start, end - start);
+    }
+    default:
+      return QAbstractScrollArea::inputMethodQuery(query);
+  }
+}
+
+void TextBufferEdit::selectAll() {
+  setCaret(text_.size(), 0);
+  undo_.seal();
+}
+
+void TextBufferEdit::copy() {
+  if (hasSelectedText()) QGuiApplication::clipboard()->setText(selectedText());
+}
+
+void TextBufferEdit::cut() {
+  if (readOnly_ || !hasSelectedText()) return;
+  copy();
+  replaceSelection(QString(), TextBufferUndo::Kind::Other);
+}
+
+void TextBufferEdit::paste() {
+  if (readOnly_) return;
+  const QString text = QGuiApplication::clipboard()->text();
+  if (!text.isEmpty()) replaceSelection(text, TextBufferUndo::Kind::Other);
+}
+
+void TextBufferEdit::undo() {
+  if (!readOnly_ && undo_.canUndo()) applyStep(undo_.takeUndo(), true);
+}
+
+void TextBufferEdit::redo() {
+  if (!readOnly_ && undo_.canRedo()) applyStep(undo_.takeRedo(), false);
+}
+
+bool TextBufferEdit::event(QEvent* event) {
+  if (event->type() == QEvent::ShortcutOverride) {
+    auto* key = static_cast<QKeyEvent*>(event);
+    const Qt::KeyboardModifiers modifiers = key->modifiers() & ~Qt::KeypadModifier;
+    const bool typing = (modifiers == Qt::NoModifier || modifiers == Qt::ShiftModifier) &&
+                        isTypable(key->text());
+    const auto matches = [key](QKeySequence::StandardKey standard) { return key->matches(standard); };
+    if (typing || isRedo(key) || std::any_of(std::begin(kEditingKeys), std::end(kEditingKeys), matches) ||
+        std::any_of(std::begin(kMotions), std::end(kMotions), [&](const MotionKeys& keys) {
+          return matches(keys.move) || matches(keys.select);
+        })) {
+      key->accept();
+      return true;
+    }
+  }
+  const bool handled = QAbstractScrollArea::event(event);
+  if (event->type() == QEvent::Paint && hasFocus() && frameWidth() > 0) {
+    // The frame of the focused text area shows in the highlight colour.
+    QPainter painter(this);
+    painter.setPen(palette().color(QPalette::Highlight));
+    painter.drawRect(frameRect().adjusted(0, 0, -1, -1));
+  }
+  return handled;
+}
+
+void TextBufferEdit::changeEvent(QEvent* event) {
+  QAbstractScrollArea::changeEvent(event);
+  if (event->type() == QEvent::FontChange) {
+    metrics_ = std::make_unique<TextBufferMetrics>(font());
+    layout_.setMetrics(*metrics_);
+    invalidateLayout();
+  }
+}
+
+void TextBufferEdit::contextMenuEvent(QContextMenuEvent* event) {
+  QMenu* menu = createStandardContextMenu();
+  menu->setAttribute(Qt::WA_DeleteOnClose);
+  menu->popup(event->globalPos());
+}
+
+void TextBufferEdit::focusInEvent(QFocusEvent* event) {
+  restartBlink();
+  viewport()->update();
+  QAbstractScrollArea::focusInEvent(event);
+}
+
+void TextBufferEdit::focusOutEvent(QFocusEvent* event) {
+  blinkTimer_.stop();
+  viewport()->update();
+  QAbstractScrollArea::focusOutEvent(event);
+}
+
+void TextBufferEdit::inputMethodEvent(QInputMethodEvent* event) {
+  if (readOnly_) {
+    event->ignore();
+    return;
+  }
+  if (event->replacementLength() > 0 && !hasSelectedText()) {
+    const qsizetype start = snap(cursor_ + event->replacementStart());
+    setCaret(snap(start + event->replacementLength()), start);
+  }
+  if (!event->commitString().isEmpty() || hasSelectedText()) {
+    replaceSelection(event->commitString(), TextBufferUndo::Kind::Typing);
+  }
+  preedit_ = event->preeditString();
+  viewport()->update();
+  event->accept();
+}
+
+void TextBufferEdit::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab) {
+    // The text takes no tabs: Tab and Ctrl+Tab move the focus on, with
+    // Shift back.
+    focusNextPrevChild(event->key() == Qt::Key_Tab && !(event->modifiers() & Qt::ShiftModifier));
+    return;
+  }
+  if (navigate(event)) return;
+  if (event->matches(QKeySequence::SelectAll)) {
+    selectAll();
+  } else if (event->matches(QKeySequence::Copy)) {
+    copy();
+  } else if (event->matches(QKeySequence::Cut)) {
+    cut();
+  } else if (event->matches(QKeySequence::Paste)) {
+    paste();
+  } else if (event->matches(QKeySequence::Undo)) {
+    undo();
+  } else if (isRedo(event)) {
+    redo();
+  } else if (readOnly_) {
+    event->ignore();
+  } else if (event->matches(QKeySequence::Backspace) ||
+             (event->key() == Qt::Key_Backspace &&
+              !(event->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier)))) {
+    deleteBackward(false);
+  } else if (event->matches(QKeySequence::Delete)) {
+    deleteForward(false);
+  } else if (event->matches(QKeySequence::DeleteStartOfWord)) {
+    deleteBackward(true);
+  } else if (event->matches(QKeySequence::DeleteEndOfWord)) {
+    deleteForward(true);
+  } else if (event->matches(QKeySequence::InsertParagraphSeparator) ||
+             event->matches(QKeySequence::InsertLineSeparator)) {
+    replaceSelection(QStringLiteral("\r\n"), TextBufferUndo::Kind::Typing);
+  } else if (isTypable(event->text()) &&
+             (!(event->modifiers() & Qt::ControlModifier) ||
+              (event->modifiers() & Qt::AltModifier))) {
+    replaceSelection(event->text(), TextBufferUndo::Kind::Typing);
+  } else {
+    event->ignore();
+  }
+}
+
+void TextBufferEdit::mouseDoubleClickEvent(QMouseEvent* event) {
+  if (event->button() != Qt::LeftButton) {
+    QAbstractScrollArea::mouseDoubleClickEvent(event);
+    return;
+  }
+  const qsizetype at = caretAt(event->position().toPoint()).position;
+  qsizetype start = at;
+  qsizetype end = at;
+  while (start > 0 && !text_[start - 1].isSpace()) --start;
+  while (end < text_.size() && !text_[end].isSpace()) ++end;
+  selecting_ = false;
+  if (start < end) {
+    setCaret(end, start);
+    undo_.seal();
+    ensureCursorVisible();
+  }
+}
+
+void TextBufferEdit::mouseMoveEvent(QMouseEvent* event) {
+  if (!selecting_ || !(event->buttons() & Qt::LeftButton)) {
+    QAbstractScrollArea::mouseMoveEvent(event);
+    return;
+  }
+  dragPoint_ = event->position().toPoint();
+  moveCaret(caretAt(dragPoint_), true);
+  // Outside the text, the view keeps scrolling while the button is held.
+  if (viewport()->rect().contains(dragPoint_)) {
+    dragTimer_.stop();
+  } else if (!dragTimer_.isActive()) {
+    dragTimer_.start(kDragScrollInterval, this);
+  }
+}
+
+void TextBufferEdit::mousePressEvent(QMouseEvent* event) {
+  if (event->button() != Qt::LeftButton) {
+    QAbstractScrollArea::mousePressEvent(event);
+    return;
+  }
+  dragPoint_ = event->position().toPoint();
+  moveCaret(caretAt(dragPoint_), event->modifiers() & Qt::ShiftModifier);
+  selecting_ = true;
+}
+
+void TextBufferEdit::mouseReleaseEvent(QMouseEvent* event) {
+  if (event->button() != Qt::LeftButton) {
+    QAbstractScrollArea::mouseReleaseEvent(event);
+    return;
+  }
+  selecting_ = false;
+  dragTimer_.stop();
+}
+
+void TextBufferEdit::paintEvent(QPaintEvent* event) {
+  ensureLayout();
+  QPainter painter(viewport());
+  const QPalette& colors = palette();
+  painter.fillRect(event->rect(), colors.base());
+  painter.setFont(metrics_->font());
+
+  const int height = metrics_->rowHeight();
+  const qsizetype top = verticalScrollBar()->value();
+  const int scrolled = horizontalScrollBar()->value();
+  const qsizetype first = top + std::max(0, (event->rect().top() - kTopMargin) / height);
+  const qsizetype last =
+      std::min(layout_.rowCount(), top + (event->rect().bottom() - kTopMargin) / height + 1);
+  // The x range of the rows that the viewport shows.
+  const std::int64_t from = units(scrolled - kTextMargin);
+  const std::int64_t to = units(scrolled - kTextMargin + viewport()->width());
+  const auto screenX = [&](std::int64_t x) { return kTextMargin - scrolled + x / 64.0; };
+  const qsizetype selectionStart = std::min(cursor_, anchor_);
+  const qsizetype selectionEnd = std::max(cursor_, anchor_);
+
+  for (qsizetype row = first; row < last; ++row) {
+    const int y = kTopMargin + static_cast<int>(row - top) * height;
+    const int baseline = y + metrics_->ascent();
+    const TextBufferLayout::Span span = layout_.span(row, from, to);
+    const qsizetype start = std::clamp(selectionStart, span.first, span.last);
+    const qsizetype end = std::clamp(selectionEnd, span.first, span.last);
+    if (start == end) {
+      painter.setPen(colors.color(QPalette::Text));
+      drawRun(painter, span.first, span.last, screenX(span.x), baseline);
+    } else {
+      const qreal startX = screenX(layout_.x(row, start));
+      const qreal endX = screenX(layout_.x(row, end));
+      painter.fillRect(QRectF(startX, y, endX - startX, height), colors.highlight());
+      painter.setPen(colors.color(QPalette::Text));
+      drawRun(painter, span.first, start, screenX(span.x), baseline);
+      drawRun(painter, end, span.last, endX, baseline);
+      painter.setPen(colors.color(QPalette::HighlightedText));
+      drawRun(painter, start, end, startX, baseline);
+    }
+    // A selected line break shows as a space's width of highlight.
+    const qsizetype rowEnd = layout_.rowEnd(row);
+    if (row + 1 < layout_.rowCount() && !layout_.wraps(row) && selectionStart <= rowEnd &&
+        selectionEnd >= layout_.rowStart(row + 1) && span.last == rowEnd) {
+      const qreal x = screenX(layout_.x(row, rowEnd));
+      painter.fillRect(QRectF(x, y, metrics_->table()[u' '] / 64.0, height), colors.highlight());
+    }
+  }
+
+  if (!preedit_.isEmpty()) {
+    // Text an input method is composing, over the text at the caret.
+    const QRect caret = caretRect();
+    const QRectF box(caret.left(), caret.top(),
+                     QFontMetricsF(metrics_->font()).horizontalAdvance(preedit_), caret.height());
+    painter.fillRect(box, colors.base());
+    painter.setPen(colors.color(QPalette::Text));
+    painter.drawText(QPointF(box.left(), box.top() + metrics_->ascent()), preedit_);
+    painter.drawLine(box.bottomLeft(), box.bottomRight());
+  } else if (hasFocus() && caretShown_) {
+    painter.fillRect(caretRect(), colors.text());
+  }
+}
+
+void TextBufferEdit::resizeEvent(QResizeEvent* event) {
+  QAbstractScrollArea::resizeEvent(event);
+  if (layoutDirty_ || (wordWrap_ && layout_.wrapWidth() != wrapWidth())) {
+    invalidateLayout();
+  } else {
+    updateScrollBars();
+  }
+}
+
+void TextBufferEdit::scrollContentsBy(int, int) { viewport()->update(); }
+
+void TextBufferEdit::showEvent(QShowEvent* event) {
+  QAbstractScrollArea::showEvent(event);
+  if (layoutDirty_) invalidateLayout();
+}
+
+void TextBufferEdit::timerEvent(QTimerEvent* event) {
+  if (event->timerId() == blinkTimer_.timerId()) {
+    caretShown_ = !caretShown_;
+    viewport()->update(caretRect());
+  } else if (event->timerId() == dragTimer_.timerId()) {
+    moveCaret(caretAt(dragPoint_), true);
+  } else {
+    QAbstractScrollArea::timerEvent(event);
+  }
+}
+
+std::int64_t TextBufferEdit::wrapWidth() const {
+  return wordWrap_ ? units(std::max(1, viewport()->width() - 2 * kTextMargin)) : 0;
+}
+
+void TextBufferEdit::ensureLayout() const {
+  if (!layoutDirty_) return;
+  layout_.relayout(wrapWidth());
+  layoutDirty_ = false;
+}
+
+void TextBufferEdit::invalidateLayout() {
+  // The row at the top keeps showing its first character.
+  const qsizetype topRow = std::min<qsizetype>(verticalScrollBar()->value(), layout_.rowCount() - 1);
+  const qsizetype top = layoutDirty_ ? 0 : layout_.rowStart(topRow);
+  layoutDirty_ = true;
+  // Hidden, the viewport may not have its final width yet.
+  if (!isVisible()) return;
+  ensureLayout();
+  updateScrollBars();
+  verticalScrollBar()->setValue(clampToInt(layout_.rowOf(top, false)));
+  viewport()->update();
+}
+
+void TextBufferEdit::updateScrollBars() {
+  ensureLayout();
+  const int page = visibleRows();
+  QScrollBar* vertical = verticalScrollBar();
+  vertical->setRange(0, clampToInt(std::max<qsizetype>(0, layout_.rowCount() - page)));
+  vertical->setPageStep(page);
+  vertical->setSingleStep(1);
+  QScrollBar* horizontal = horizontalScrollBar();
+  const int width = viewport()->width();
+  if (wordWrap_) {
+    horizontal->setRange(0, 0);
+  } else {
+    const std::int64_t content = (layout_.widest() + 63) / 64 + 2 * kTextMargin + 1;
+    horizontal->setRange(0, clampToInt(std::max<std::int64_t>(0, content - width)));
+  }
+  horizontal->setPageStep(width);
+  horizontal->setSingleStep(std::max(1, metrics_->rowHeight()));
+}
+
+int TextBufferEdit::visibleRows() const {
+  return std::max(1, (viewport()->height() - kTopMargin) / metrics_->rowHeight());
+}
+
+qsizetype TextBufferEdit::caretRow() const {
+  ensureLayout();
+  return layout_.rowOf(cursor_, trailing_);
+}
+
+TextBufferEdit::Caret TextBufferEdit::caretAt(QPoint point) const {
+  ensureLayout();
+  const int height = metrics_->rowHeight();
+  const int offset = point.y() - kTopMargin;
+  // Rounds down for points above the viewport too.
+  const qsizetype row = std::clamp<qsizetype>(
+      verticalScrollBar()->value() + (offset < 0 ? (offset - height + 1) / height : offset / height),
+      0, layout_.rowCount() - 1);
+  const qsizetype position =
+      layout_.hit(row, units(point.x() - kTextMargin + horizontalScrollBar()->value()));
+  return {position, position == layout_.rowEnd(row) && layout_.wraps(row)};
+}
+
+QRect TextBufferEdit::caretRect() const {
+  const qsizetype row = caretRow();
+  const int height = metrics_->rowHeight();
+  const qsizetype y = kTopMargin + (row - verticalScrollBar()->value()) * height;
+  const std::int64_t x =
+      kTextMargin - horizontalScrollBar()->value() + layout_.x(row, cursor_) / 64;
+  return QRect(clampToInt(x), clampToInt(y), 1, height);
+}
+
+void TextBufferEdit::replace(qsizetype position, qsizetype length, const QString& text,
+                             TextBufferUndo::Kind kind) {
+  undo_.record(position, text_.mid(position, length), text.size(), kind, cursor_, anchor_);
+  splice(position, length, text);
+}
+
+void TextBufferEdit::splice(qsizetype position, qsizetype length, const QString& text) {
+  if (position == 0 && length == text_.size()) {
+    text_ = text;  // shares the new text, as setText does
+  } else if (length == 0 && position == text_.size()) {
+    text_.append(text);
+  } else {
+    text_.replace(position, length, text);
+  }
+  if (!layoutDirty_) layout_.update(position, length, text.size());
+  const qsizetype delta = text.size() - length;
+  const auto follow = [&](qsizetype at) {
+    return at >= position + length ? at + delta : std::min(at, position);
+  };
+  cursor_ = follow(cursor_);
+  anchor_ = follow(anchor_);
+}
+
+void TextBufferEdit::replaceSelection(const QString& text, TextBufferUndo::Kind kind) {
+  const qsizetype start = std::min(cursor_, anchor_);
+  replace(start, std::abs(cursor_ - anchor_), text, kind);
+  const qsizetype end = snap(start + text.size());
+  setCaret(end, end);
+  changed();
+}
+
+void TextBufferEdit::applyStep(TextBufferStep step, bool undoing) {
+  TextBufferStep reverse{step.position, step.text.size(), text_.mid(step.position, step.length),
+                         cursor_, anchor_};
+  splice(step.position, step.length, step.text);
+  if (undoing) {
+    undo_.pushRedo(std::move(reverse));
+  } else {
+    undo_.pushUndo(std::move(reverse));
+  }
+  setCaret(snap(step.cursor), snap(step.anchor));
+  changed();
+}
+
+void TextBufferEdit::deleteBackward(bool word) {
+  if (hasSelectedText()) {
+    replaceSelection(QString(), TextBufferUndo::Kind::Other);
+    return;
+  }
+  const qsizetype start = word ? previousWord(cursor_) : previousPosition(cursor_);
+  if (start == cursor_) return;
+  replace(start, cursor_ - start, QString(), TextBufferUndo::Kind::DeletingBack);
+  setCaret(start, start);
+  changed();
+}
+
+void TextBufferEdit::deleteForward(bool word) {
+  if (hasSelectedText()) {
+    replaceSelection(QString(), TextBufferUndo::Kind::Other);
+    return;
+  }
+  const qsizetype end = word ? nextWord(cursor_) : nextPosition(cursor_);
+  if (end == cursor_) return;
+  replace(cursor_, end - cursor_, QString(), TextBufferUndo::Kind::DeletingForward);
+  changed();
+}
+
+void TextBufferEdit::changed() {
+  updateScrollBars();
+  ensureCursorVisible();
+  viewport()->update();
+  updateMicroFocus();
+  emit textChanged();
+}
+
+void TextBufferEdit::moveCaret(Caret caret, bool select) {
+  setCaret(caret.position, select ? anchor_ : caret.position, caret.trailing);
+  undo_.seal();
+  ensureCursorVisible();
+}
+
+void TextBufferEdit::setCaret(qsizetype cursor, qsizetype anchor, bool trailing) {
+  cursor_ = cursor;
+  anchor_ = anchor;
+  trailing_ = trailing;
+  goalX_ = -1;
+  restartBlink();
+  viewport()->update();
+  updateMicroFocus();
+}
+
+qsizetype TextBufferEdit::nextPosition(qsizetype position) const {
+  const qsizetype size = text_.size();
+  if (position >= size) return size;
+  if (position + 1 < size && ((text_[position] == u'\r' && text_[position + 1] == u'\n') ||
+                              (text_[position].isHighSurrogate() &&
+                               text_[position + 1].isLowSurrogate()))) {
+    return position + 2;
+  }
+  return position + 1;
+}
+
+qsizetype TextBufferEdit::previousPosition(qsizetype position) const {
+  if (position <= 0) return 0;
+  if (position >= 2 && ((text_[position - 2] == u'\r' && text_[position - 1] == u'\n') ||
+                        (text_[position - 2].isHighSurrogate() &&
+                         text_[position - 1].isLowSurrogate()))) {
+    return position - 2;
+  }
+  return position - 1;
+}
+
+qsizetype TextBufferEdit::nextWord(qsizetype position) const {
+  const qsizetype size = text_.size();
+  while (position < size && !text_[position].isSpace()) ++position;
+  while (position < size && text_[position].isSpace()) ++position;
+  return position;
+}
+
+qsizetype TextBufferEdit::previousWord(qsizetype position) const {
+  while (position > 0 && text_[position - 1].isSpace()) --position;
+  while (position > 0 && !text_[position - 1].isSpace()) --position;
+  return position;
+}
+
+qsizetype TextBufferEdit::snap(qsizetype position) const {
+  position = std::clamp<qsizetype>(position, 0, text_.size());
+  if (position > 0 && position < text_.size() &&
+      ((text_[position - 1] == u'\r' && text_[position] == u'\n') ||
+       (text_[position - 1].isHighSurrogate() && text_[position].isLowSurrogate()))) {
+    return position - 1;
+  }
+  return position;
+}
+
+TextBufferEdit::Caret TextBufferEdit::verticalMove(qsizetype rows) {
+  const qsizetype row = caretRow();
+  if (goalX_ < 0) goalX_ = layout_.x(row, cursor_);
+  const qsizetype target = row + rows;
+  // Past the first or last row, the caret goes to that end of the text.
+  if (target < 0) return {0, false};
+  if (target >= layout_.rowCount()) return {text_.size(), false};
+  const qsizetype position = layout_.hit(target, goalX_);
+  return {position, position == layout_.rowEnd(target) && layout_.wraps(target)};
+}
+
+bool TextBufferEdit::navigate(QKeyEvent* event) {
+  const auto keys = std::find_if(std::begin(kMotions), std::end(kMotions), [&](const MotionKeys& k) {
+    return event->matches(k.move) || event->matches(k.select);
+  });
+  if (keys == std::end(kMotions)) return false;
+  const bool select = event->matches(keys->select);
+  ensureLayout();
+  std::int64_t goal = -1;  // x that Up and Down keep
+  Caret caret{cursor_, false};
+  switch (keys->motion) {
+    case Motion::NextChar:
+      caret.position = !select && hasSelectedText() ? std::max(cursor_, anchor_)
+                                                    : nextPosition(cursor_);
+      break;
+    case Motion::PreviousChar:
+      caret.position = !select && hasSelectedText() ? std::min(cursor_, anchor_)
+                                                    : previousPosition(cursor_);
+      break;
+    case Motion::NextWord:
+      caret.position = nextWord(cursor_);
+      break;
+    case Motion::PreviousWord:
+      caret.position = previousWord(cursor_);
+      break;
+    case Motion::StartOfLine:
+      caret.position = layout_.rowStart(caretRow());
+      break;
+    case Motion::EndOfLine: {
+      const qsizetype row = caretRow();
+      caret = {layout_.rowEnd(row), layout_.wraps(row)};
+      break;
+    }
+    case Motion::StartOfDocument:
+      caret.position = 0;
+      break;
+    case Motion::EndOfDocument:
+      caret.position = text_.size();
+      break;
+    case Motion::NextLine:
+    case Motion::PreviousLine:
+      caret = verticalMove(keys->motion == Motion::NextLine ? 1 : -1);
+      goal = goalX_;
+      break;
+    case Motion::NextPage:
+    case Motion::PreviousPage: {
+      // The page scrolls with the caret, which keeps its place on screen.
+      const int page = keys->motion == Motion::NextPage ? visibleRows() : -visibleRows();
+      caret = verticalMove(page);
+      goal = goalX_;
+      verticalScrollBar()->setValue(verticalScrollBar()->value() + page);
+      break;
+    }
+  }
+  moveCaret(caret, select);
+  goalX_ = goal;
+  event->accept();
+  return true;
+}
+
+void TextBufferEdit::restartBlink() {
+  caretShown_ = true;
+  const int flash = QGuiApplication::styleHints()->cursorFlashTime();
+  if (hasFocus() && flash >= 2) {
+    blinkTimer_.start(flash / 2, this);
+  } else {
+    blinkTimer_.stop();
+  }
+}
+
+void TextBufferEdit::drawRun(QPainter& painter, qsizetype first, qsizetype last, qreal x,
+                             int baseline) const {
+  if (first >= last) return;
+  QString run = text_.mid(first, last - first);
+  QChar* c = run.data();
+  for (qsizetype i = 0; i < run.size(); ++i) {
+    if (i + 1 < run.size() && c[i].isHighSurrogate() && c[i + 1].isLowSurrogate()) {
+      ++i;
+    } else {
+      c[i] = TextBufferMetrics::displayed(c[i]);
+    }
+  }
+  painter.drawText(QPointF(x, baseline), run);
+}

@@ -1,0 +1,161 @@
+// A plain-text area that stays quick with one line of tens of millions of
+// characters, such as the Base64 text of a large picture.
+#pragma once
+
+#include <QAbstractScrollArea>
+#include <QBasicTimer>
+#include <QString>
+
+#include <cstdint>
+#include <memory>
+
+#include "app/TextBufferLayout.h"
+#include "app/TextBufferMetrics.h"
+#include "app/TextBufferUndo.h"
+
+class QMenu;
+
+// The text lives in one QString; only the rows on screen are drawn, and the
+// row layout is a list of row starts kept up to date edit by edit. CR LF, a
+// lone CR and a lone LF each end a line, and Enter inserts CR LF. Tab is not
+// typed: it moves the focus. With word wrap, lines wrap at any character.
+class TextBufferEdit : public QAbstractScrollArea {
+  Q_OBJECT
+  Q_PROPERTY(QString text READ text WRITE setText NOTIFY textChanged USER true)
+  Q_PROPERTY(bool readOnly READ isReadOnly WRITE setReadOnly)
+  Q_PROPERTY(bool wordWrap READ wordWrap WRITE setWordWrap)
+
+ public:
+  // Pixels kept free left and right of the text; wrapped rows fill the
+  // viewport's width less these.
+  static constexpr int kTextMargin = 2;
+
+  explicit TextBufferEdit(QWidget* parent = nullptr);
+  ~TextBufferEdit() override;
+
+  const QString& text() const { return text_; }
+  // Replaces the text and clears the undo history; the caret goes to the
+  // start and the view to the top.
+  void setText(const QString& text);
+  // Adds `text` at the end as one undoable edit; caret and selection stay.
+  void appendText(const QString& text);
+
+  bool wordWrap() const { return wordWrap_; }
+  void setWordWrap(bool on);
+  bool isReadOnly() const { return readOnly_; }
+  void setReadOnly(bool on);
+
+  int cursorPosition() const { return static_cast<int>(cursor_); }
+  void setCursorPosition(int position);
+  bool hasSelectedText() const { return cursor_ != anchor_; }
+  QString selectedText() const;
+  // Selects `length` characters from `start`; a negative length selects
+  // backwards, leaving the caret at the selection's start.
+  void setSelection(int start, int length);
+
+  // Visual rows of the laid-out text.
+  qsizetype rowCount() const;
+
+  bool isUndoAvailable() const { return undo_.canUndo(); }
+  bool isRedoAvailable() const { return undo_.canRedo(); }
+
+  QMenu* createStandardContextMenu();
+  void ensureCursorVisible();
+
+  QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
+
+ public slots:
+  // Empties the text and its undo history.
+  void clear();
+  void selectAll();
+  void copy();
+  void cut();
+  void paste();
+  void undo();
+  void redo();
+
+ signals:
+  void textChanged();
+
+ protected:
+  bool event(QEvent* event) override;
+  void changeEvent(QEvent* event) override;
+  void contextMenuEvent(QContextMenuEvent* event) override;
+  void focusInEvent(QFocusEvent* event) override;
+  void focusOutEvent(QFocusEvent* event) override;
+  void inputMethodEvent(QInputMethodEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void scrollContentsBy(int dx, int dy) override;
+  void showEvent(QShowEvent* event) override;
+  void timerEvent(QTimerEvent* event) override;
+
+ private:
+  // Where a caret stands: a position, and at a wrap, which of the two rows.
+  struct Caret {
+    qsizetype position;
+    bool trailing;
+  };
+
+  // Layout.
+  std::int64_t wrapWidth() const;
+  void ensureLayout() const;
+  void invalidateLayout();
+  void updateScrollBars();
+  int visibleRows() const;
+  qsizetype caretRow() const;
+  Caret caretAt(QPoint point) const;
+  QRect caretRect() const;
+
+  // Editing.
+  void replace(qsizetype position, qsizetype length, const QString& text,
+               TextBufferUndo::Kind kind);
+  // Changes the text and the layout, no more; positions after the change
+  // move with it.
+  void splice(qsizetype position, qsizetype length, const QString& text);
+  void replaceSelection(const QString& text, TextBufferUndo::Kind kind);
+  void applyStep(TextBufferStep step, bool undoing);
+  void deleteBackward(bool word);
+  void deleteForward(bool word);
+  void changed();
+
+  // Caret and selection.
+  void moveCaret(Caret caret, bool select);
+  void setCaret(qsizetype cursor, qsizetype anchor, bool trailing = false);
+  qsizetype nextPosition(qsizetype position) const;
+  qsizetype previousPosition(qsizetype position) const;
+  qsizetype nextWord(qsizetype position) const;
+  qsizetype previousWord(qsizetype position) const;
+  qsizetype snap(qsizetype position) const;
+  Caret verticalMove(qsizetype rows);
+  bool navigate(QKeyEvent* event);
+  void restartBlink();
+
+  // Drawing.
+  void drawRun(QPainter& painter, qsizetype first, qsizetype last, qreal x, int baseline) const;
+
+  QString text_;
+  std::unique_ptr<TextBufferMetrics> metrics_;
+  mutable TextBufferLayout layout_;
+  mutable bool layoutDirty_ = true;
+
+  qsizetype cursor_ = 0;
+  qsizetype anchor_ = 0;
+  bool trailing_ = false;
+  std::int64_t goalX_ = -1;  // x kept by Up and Down; -1 when unset
+  TextBufferUndo undo_;
+  bool readOnly_ = false;
+  bool wordWrap_ = true;
+
+  QString preedit_;
+  bool caretShown_ = true;
+  bool selecting_ = false;
+  QPoint dragPoint_;
+  QBasicTimer blinkTimer_;
+  QBasicTimer dragTimer_;
+};

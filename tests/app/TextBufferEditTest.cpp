@@ -1,0 +1,773 @@
+// Behaviour of the text area for long lines, driven as a user drives it.
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QFontMetrics>
+#include <QFontMetricsF>
+#include <QImage>
+#include <QInputMethodEvent>
+#include <QLineEdit>
+#include <QMenu>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QTest>
+#include <QWheelEvent>
+
+#include <memory>
+
+#include "app/TextBufferEdit.h"
+
+namespace {
+
+QString base64Line(qsizetype length) {
+  static const QString alphabet =
+      QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/");
+  QString line(length, Qt::Uninitialized);
+  for (qsizetype i = 0; i < length; ++i) line[i] = alphabet[(i * 7 + i / 64) % 64];
+  return line;
+}
+
+const QString kBanner = QString::fromUtf8(
+    "Quenderel 图片转 Base64 工具\r\n"
+    "把图片变成一行 Base64 文本 (Data URI)\r\n"
+    "Paste Base64 here, 粘贴后保存为 temp.png\r\n"
+    "版本 1.0 — Tahoma 8pt\r\n");
+
+const QString kTips = QString::fromUtf8(
+    "提示 1: Open a picture 打开图片\r\n"
+    "提示 2: 文本只有一行 one line\r\n"
+    "提示 3: Ctrl+A 全选, Ctrl+C 复制\r\n"
+    "提示 4: 粘贴 Base64 后点击保存\r\n"
+    "提示 5: 50 MB 的图片也可以\r\n"
+    "提示 6: Undo 撤销 Ctrl+Z\r\n"
+    "提示 7: Redo 重做 Ctrl+Y\r\n"
+    "提示 8: 拖动鼠标选择文本\r\n"
+    "提示 9: Tab 键切换焦点\r\n"
+    "提示 10: 完成 done\r\n");
+
+// What the font's own advances give for `text`, a line without breaks,
+// wrapped at any character to `width` pixels: the start of each row.
+QList<qsizetype> greedyRows(const QString& text, const QFont& font, qreal width) {
+  const QFontMetricsF metrics(font);
+  QList<qsizetype> starts{0};
+  qreal x = 0;
+  for (qsizetype i = 0; i < text.size();) {
+    const qsizetype length = text[i].isHighSurrogate() ? 2 : 1;
+    const qreal advance = metrics.horizontalAdvance(text.mid(i, length));
+    if (x + advance > width && i > starts.last()) {
+      starts.append(i);
+      x = 0;
+    }
+    x += advance;
+    i += length;
+  }
+  return starts;
+}
+
+qreal advanceOf(const QString& text, const QFont& font) {
+  const QFontMetricsF metrics(font);
+  qreal x = 0;
+  for (qsizetype i = 0; i < text.size();) {
+    const qsizetype length = text[i].isHighSurrogate() ? 2 : 1;
+    x += metrics.horizontalAdvance(text.mid(i, length));
+    i += length;
+  }
+  return x;
+}
+
+}  // namespace
+
+class TextBufferEditTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void init();
+  void cleanup();
+
+  // Text in and out.
+  void setTextReplacesAll_data();
+  void setTextReplacesAll();
+  void textIsShared();
+  void appendTextIsOneUndoableEdit();
+  void clearEmptiesTextAndHistory();
+
+  // Line breaks.
+  void lineBreaksEndRows_data();
+  void lineBreaksEndRows();
+  void caretStepsOverCrLf();
+  void caretNeverStandsInCrLf();
+  void enterInsertsCrLf();
+  void deletingRemovesWholeBreak_data();
+  void deletingRemovesWholeBreak();
+
+  // Typing and the history.
+  void typingCoalescesIntoOneStep();
+  void undoRedoKeys_data();
+  void undoRedoKeys();
+  void caretMoveStartsNewStep();
+  void undoRestoresReplacedSelection();
+  void backspacesCoalesce();
+  void inputMethodCommitsText();
+  void readOnlyKeepsText();
+
+  // Selection.
+  void keyboardSelection_data();
+  void keyboardSelection();
+  void mouseDragSelects();
+  void shiftClickExtends();
+  void doubleClickSelectsRun();
+  void selectAllSelectsEverything();
+
+  // Clipboard.
+  void copyOfAllSharesText();
+  void cutAndPaste();
+  void pasteReplacesSelection();
+
+  // Wrap.
+  void wrapMatchesFontAdvances_data();
+  void wrapMatchesFontAdvances();
+  void typingAtEndKeepsWrapExact();
+  void noWrapScrollsSideways();
+
+  // Navigation and scrolling.
+  void ctrlEndScrollsToEnd();
+  void homeAndEndFollowWrappedRows();
+  void upAndDownKeepColumn();
+  void pageDownMovesByPage();
+  void wheelScrolls();
+
+  // Focus and menu.
+  void tabMovesFocus_data();
+  void tabMovesFocus();
+  void contextMenuActions_data();
+  void contextMenuActions();
+
+  // Characters beyond ASCII.
+  void surrogatePairIsOneStep();
+  void wrapKeepsSurrogatePairs();
+  void multiLineCjkText_data();
+  void multiLineCjkText();
+
+ private:
+  void type(const QString& keys) { QTest::keyClicks(edit_, keys); }
+  void key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    QTest::keyClick(edit_, key, modifiers);
+  }
+  qreal textWidth() const { return edit_->viewport()->width() - 2 * TextBufferEdit::kTextMargin; }
+  int rowHeight() const { return QFontMetrics(edit_->font()).lineSpacing(); }
+  // A point inside `row` (counted from the top of the view), `x` pixels into the text.
+  QPoint pointAt(int row, qreal x) const {
+    return QPoint(qRound(TextBufferEdit::kTextMargin + x), row * rowHeight() + rowHeight() / 2);
+  }
+
+  std::unique_ptr<QWidget> window_;
+  TextBufferEdit* edit_ = nullptr;
+  QLineEdit* before_ = nullptr;
+  QLineEdit* after_ = nullptr;
+};
+
+void TextBufferEditTest::init() {
+  window_ = std::make_unique<QWidget>();
+  window_->setFont(QFont(QStringLiteral("Tahoma"), 8));
+  window_->resize(600, 600);
+  before_ = new QLineEdit(window_.get());
+  before_->setGeometry(0, 0, 200, 24);
+  edit_ = new TextBufferEdit(window_.get());
+  edit_->setGeometry(0, 30, 529, 178);
+  edit_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  after_ = new QLineEdit(window_.get());
+  after_->setGeometry(0, 570, 200, 24);
+  window_->show();
+  QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
+  window_->activateWindow();
+  edit_->setFocus();
+  QVERIFY(QTest::qWaitForWindowActive(window_.get()));
+  QTRY_VERIFY(edit_->hasFocus());
+}
+
+void TextBufferEditTest::cleanup() {
+  window_.reset();
+  edit_ = nullptr;
+}
+
+void TextBufferEditTest::setTextReplacesAll_data() {
+  QTest::addColumn<QString>("text");
+  QTest::newRow("empty") << QString();
+  QTest::newRow("word") << QStringLiteral("hello");
+  QTest::newRow("lines") << QStringLiteral("one\r\ntwo\rthree\nfour\r\n");
+  QTest::newRow("long line") << base64Line(100000) + QStringLiteral("\r\n");
+}
+
+void TextBufferEditTest::setTextReplacesAll() {
+  QFETCH(QString, text);
+  edit_->setText(QStringLiteral("old text\r\n"));
+  type(QStringLiteral("x"));
+  edit_->verticalScrollBar()->setValue(1);
+  QSignalSpy changed(edit_, &TextBufferEdit::textChanged);
+
+  edit_->setText(text);
+
+  QCOMPARE(edit_->text(), text);
+  QCOMPARE(changed.count(), 1);
+  QCOMPARE(edit_->cursorPosition(), 0);
+  QVERIFY(!edit_->hasSelectedText());
+  QVERIFY(!edit_->isUndoAvailable());
+  QCOMPARE(edit_->verticalScrollBar()->value(), 0);
+}
+
+void TextBufferEditTest::textIsShared() {
+  const QString text = base64Line(1 << 20);
+  edit_->setText(text);
+  QCOMPARE(edit_->text().constData(), text.constData());
+  QCOMPARE(&edit_->text(), &edit_->text());
+}
+
+void TextBufferEditTest::appendTextIsOneUndoableEdit() {
+  edit_->setText(QStringLiteral("abc\r\n"));
+  edit_->setSelection(1, 1);
+  QSignalSpy changed(edit_, &TextBufferEdit::textChanged);
+
+  edit_->appendText(QStringLiteral("def\r\n"));
+  edit_->appendText(QStringLiteral("ghi"));
+
+  QCOMPARE(edit_->text(), QStringLiteral("abc\r\ndef\r\nghi"));
+  QCOMPARE(changed.count(), 2);
+  QCOMPARE(edit_->selectedText(), QStringLiteral("b"));
+  QCOMPARE(edit_->rowCount(), 3);
+  edit_->undo();
+  QCOMPARE(edit_->text(), QStringLiteral("abc\r\ndef\r\n"));
+  edit_->undo();
+  QCOMPARE(edit_->text(), QStringLiteral("abc\r\n"));
+  QCOMPARE(edit_->selectedText(), QStringLiteral("b"));
+}
+
+void TextBufferEditTest::clearEmptiesTextAndHistory() {
+  edit_->setText(QStringLiteral("abc"));
+  type(QStringLiteral("x"));
+  edit_->clear();
+  QVERIFY(edit_->text().isEmpty());
+  QVERIFY(!edit_->isUndoAvailable());
+  QCOMPARE(edit_->rowCount(), 1);
+}
+
+void TextBufferEditTest::lineBreaksEndRows_data() {
+  QTest::addColumn<QString>("text");
+  QTest::addColumn<int>("rows");
+  QTest::newRow("no break") << QStringLiteral("abc") << 1;
+  QTest::newRow("CR LF") << QStringLiteral("a\r\nb") << 2;
+  QTest::newRow("lone CR") << QStringLiteral("a\rb") << 2;
+  QTest::newRow("lone LF") << QStringLiteral("a\nb") << 2;
+  QTest::newRow("LF CR is two") << QStringLiteral("a\n\rb") << 3;
+  QTest::newRow("trailing CR LF") << QStringLiteral("a\r\n") << 2;
+  QTest::newRow("empty lines") << QStringLiteral("\r\n\r\n\n\r") << 5;
+}
+
+void TextBufferEditTest::lineBreaksEndRows() {
+  QFETCH(QString, text);
+  QFETCH(int, rows);
+  edit_->setText(text);
+  QCOMPARE(edit_->rowCount(), rows);
+}
+
+void TextBufferEditTest::caretStepsOverCrLf() {
+  edit_->setText(QStringLiteral("ab\r\ncd"));
+  edit_->setCursorPosition(2);
+  key(Qt::Key_Right);
+  QCOMPARE(edit_->cursorPosition(), 4);
+  key(Qt::Key_Left);
+  QCOMPARE(edit_->cursorPosition(), 2);
+  key(Qt::Key_Right, Qt::ShiftModifier);
+  QCOMPARE(edit_->selectedText(), QStringLiteral("\r\n"));
+}
+
+void TextBufferEditTest::caretNeverStandsInCrLf() {
+  edit_->setText(QStringLiteral("ab\r\ncd"));
+  edit_->setCursorPosition(3);
+  QCOMPARE(edit_->cursorPosition(), 2);
+  edit_->setSelection(0, 3);
+  QCOMPARE(edit_->selectedText(), QStringLiteral("ab"));
+}
+
+void TextBufferEditTest::enterInsertsCrLf() {
+  type(QStringLiteral("a"));
+  key(Qt::Key_Return);
+  type(QStringLiteral("b"));
+  key(Qt::Key_Enter);
+  QCOMPARE(edit_->text(), QStringLiteral("a\r\nb\r\n"));
+  QCOMPARE(edit_->rowCount(), 3);
+  QCOMPARE(edit_->cursorPosition(), 6);
+}
+
+void TextBufferEditTest::deletingRemovesWholeBreak_data() {
+  QTest::addColumn<QString>("text");
+  QTest::addColumn<int>("cursor");
+  QTest::addColumn<int>("key");
+  QTest::addColumn<QString>("expected");
+  QTest::addColumn<int>("cursorAfter");
+  QTest::newRow("backspace CR LF") << "ab\r\ncd" << 4 << int(Qt::Key_Backspace) << "abcd" << 2;
+  QTest::newRow("delete CR LF") << "ab\r\ncd" << 2 << int(Qt::Key_Delete) << "abcd" << 2;
+  QTest::newRow("backspace CR") << "ab\rcd" << 3 << int(Qt::Key_Backspace) << "abcd" << 2;
+  QTest::newRow("delete LF") << "ab\ncd" << 2 << int(Qt::Key_Delete) << "abcd" << 2;
+  QTest::newRow("backspace char") << "ab\r\ncd" << 5 << int(Qt::Key_Backspace) << "ab\r\nd" << 4;
+  QTest::newRow("backspace at start") << "ab" << 0 << int(Qt::Key_Backspace) << "ab" << 0;
+  QTest::newRow("delete at end") << "ab" << 2 << int(Qt::Key_Delete) << "ab" << 2;
+}
+
+void TextBufferEditTest::deletingRemovesWholeBreak() {
+  QFETCH(QString, text);
+  QFETCH(int, cursor);
+  QFETCH(int, key);
+  QFETCH(QString, expected);
+  QFETCH(int, cursorAfter);
+  edit_->setText(text);
+  edit_->setCursorPosition(cursor);
+  this->key(Qt::Key(key));
+  QCOMPARE(edit_->text(), expected);
+  QCOMPARE(edit_->cursorPosition(), cursorAfter);
+  QCOMPARE(edit_->rowCount(), expected.count(u'\r') + expected.count(u'\n') -
+                                  expected.count(QStringLiteral("\r\n")) + 1);
+}
+
+void TextBufferEditTest::typingCoalescesIntoOneStep() {
+  edit_->setText(QStringLiteral("start "));
+  key(Qt::Key_End);
+  type(QStringLiteral("hello"));
+  QCOMPARE(edit_->text(), QStringLiteral("start hello"));
+  edit_->undo();
+  QCOMPARE(edit_->text(), QStringLiteral("start "));
+  QVERIFY(!edit_->isUndoAvailable());
+  edit_->redo();
+  QCOMPARE(edit_->text(), QStringLiteral("start hello"));
+  QCOMPARE(edit_->cursorPosition(), 11);
+}
+
+void TextBufferEditTest::undoRedoKeys_data() {
+  QTest::addColumn<int>("redoKey");
+  QTest::addColumn<int>("redoModifiers");
+  QTest::newRow("Ctrl+Y") << int(Qt::Key_Y) << int(Qt::ControlModifier);
+  QTest::newRow("Ctrl+Shift+Z") << int(Qt::Key_Z) << int(Qt::ControlModifier | Qt::ShiftModifier);
+}
+
+void TextBufferEditTest::undoRedoKeys() {
+  QFETCH(int, redoKey);
+  QFETCH(int, redoModifiers);
+  type(QStringLiteral("abc"));
+  key(Qt::Key_Z, Qt::ControlModifier);
+  QCOMPARE(edit_->text(), QString());
+  key(Qt::Key(redoKey), Qt::KeyboardModifiers(redoModifiers));
+  QCOMPARE(edit_->text(), QStringLiteral("abc"));
+}
+
+void TextBufferEditTest::caretMoveStartsNewStep() {
+  type(QStringLiteral("ab"));
+  key(Qt::Key_Left);
+  type(QStringLiteral("c"));
+  QCOMPARE(edit_->text(), QStringLiteral("acb"));
+  edit_->undo();
+  QCOMPARE(edit_->text(), QStringLiteral("ab"));
+  QCOMPARE(edit_->cursorPosition(), 1);
+  edit_->undo();
+  QCOMPARE(edit_->text(), QString());
+}
+
+void TextBufferEditTest::undoRestoresReplacedSelection() {
+  edit_->setText(QStringLiteral("one two three"));
+  edit_->setSelection(4, 3);
+  type(QStringLiteral("2"));
+  QCOMPARE(edit_->text(), QStringLiteral("one 2 three"));
+  edit_->undo();
+  QCOMPARE(edit_->text(), QStringLiteral("one two three"));
+  QCOMPARE(edit_->selectedText(), QStringLiteral("two"));
+}
+
+void TextBufferEditTest::backspacesCoalesce() {
+  edit_->setText(QStringLiteral("abcdef"));
+  edit_->setCursorPosition(6);
+  key(Qt::Key_Backspace);
+  key(Qt::Key_Backspace);
+  key(Qt::Key_Backspace);
+  QCOMPARE(edit_->text(), QStringLiteral("abc"));
+  key(Qt::Key_Z, Qt::ControlModifier);
+  QCOMPARE(edit_->text(), QStringLiteral("abcdef"));
+  QVERIFY(!edit_->isUndoAvailable());
+}
+
+void TextBufferEditTest::inputMethodCommitsText() {
+  edit_->setText(QStringLiteral("ab"));
+  edit_->setCursorPosition(1);
+  QInputMethodEvent compose(QString::fromUtf8("tu"), {});
+  QApplication::sendEvent(edit_, &compose);
+  QCOMPARE(edit_->text(), QStringLiteral("ab"));
+
+  QInputMethodEvent commit;
+  commit.setCommitString(QString::fromUtf8("图片"));
+  QApplication::sendEvent(edit_, &commit);
+  QCOMPARE(edit_->text(), QString::fromUtf8("a图片b"));
+  QCOMPARE(edit_->cursorPosition(), 3);
+  QCOMPARE(edit_->inputMethodQuery(Qt::ImSurroundingText).toString(), edit_->text());
+  QCOMPARE(edit_->inputMethodQuery(Qt::ImCursorPosition).toInt(), 3);
+}
+
+void TextBufferEditTest::readOnlyKeepsText() {
+  edit_->setText(QStringLiteral("keep\r\nme"));
+  edit_->setReadOnly(true);
+  type(QStringLiteral("x"));
+  key(Qt::Key_Delete);
+  key(Qt::Key_Return);
+  QCOMPARE(edit_->text(), QStringLiteral("keep\r\nme"));
+  key(Qt::Key_End, Qt::ShiftModifier);
+  QCOMPARE(edit_->selectedText(), QStringLiteral("keep"));
+  edit_->cut();
+  edit_->paste();
+  QCOMPARE(edit_->text(), QStringLiteral("keep\r\nme"));
+  QVERIFY(!edit_->inputMethodQuery(Qt::ImEnabled).toBool());
+}
+
+void TextBufferEditTest::keyboardSelection_data() {
+  QTest::addColumn<int>("cursor");
+  QTest::addColumn<int>("key");
+  QTest::addColumn<int>("modifiers");
+  QTest::addColumn<QString>("selected");
+  const int shift = Qt::ShiftModifier;
+  const int controlShift = Qt::ControlModifier | Qt::ShiftModifier;
+  QTest::newRow("Shift+Right") << 1 << int(Qt::Key_Right) << shift << "n";
+  QTest::newRow("Shift+Left") << 1 << int(Qt::Key_Left) << shift << "o";
+  QTest::newRow("Shift+End") << 1 << int(Qt::Key_End) << shift << "ne two";
+  QTest::newRow("Shift+Home") << 6 << int(Qt::Key_Home) << shift << "one tw";
+  QTest::newRow("Ctrl+Shift+Right") << 0 << int(Qt::Key_Right) << controlShift << "one ";
+  QTest::newRow("Ctrl+Shift+End") << 11 << int(Qt::Key_End) << controlShift << "ree\r\nfour";
+  QTest::newRow("Ctrl+Shift+Home") << 10 << int(Qt::Key_Home) << controlShift
+                                   << "one two\r\nt";
+  QTest::newRow("Shift+Down") << 0 << int(Qt::Key_Down) << shift << "one two\r\n";
+  QTest::newRow("Shift+Up") << 11 << int(Qt::Key_Up) << shift << "e two\r\nth";
+  QTest::newRow("Shift+PgDn") << 0 << int(Qt::Key_PageDown) << shift
+                              << "one two\r\nthree\r\nfour";
+  QTest::newRow("Shift+PgUp") << 20 << int(Qt::Key_PageUp) << shift
+                              << "one two\r\nthree\r\nfour";
+}
+
+void TextBufferEditTest::keyboardSelection() {
+  QFETCH(int, cursor);
+  QFETCH(int, key);
+  QFETCH(int, modifiers);
+  QFETCH(QString, selected);
+  edit_->setText(QStringLiteral("one two\r\nthree\r\nfour"));
+  edit_->setCursorPosition(cursor);
+  this->key(Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+  QCOMPARE(edit_->selectedText(), selected);
+}
+
+void TextBufferEditTest::mouseDragSelects() {
+  const QString first = QStringLiteral("abcdef");
+  edit_->setText(first + QStringLiteral("\r\nghijkl\r\n"));
+  const QFont font = edit_->font();
+  QTest::mousePress(edit_->viewport(), Qt::LeftButton, {}, pointAt(0, advanceOf("a", font) + 1));
+  QTest::mouseMove(edit_->viewport(), pointAt(1, advanceOf("ghi", font) + 1));
+  QTest::mouseRelease(edit_->viewport(), Qt::LeftButton, {},
+                      pointAt(1, advanceOf("ghi", font) + 1));
+  QCOMPARE(edit_->selectedText(), QStringLiteral("bcdef\r\nghi"));
+  QCOMPARE(edit_->cursorPosition(), 11);
+}
+
+void TextBufferEditTest::shiftClickExtends() {
+  edit_->setText(QStringLiteral("abcdef"));
+  edit_->setCursorPosition(1);
+  const qreal x = advanceOf(QStringLiteral("abcd"), edit_->font()) + 1;
+  QTest::mouseClick(edit_->viewport(), Qt::LeftButton, Qt::ShiftModifier, pointAt(0, x));
+  QCOMPARE(edit_->selectedText(), QStringLiteral("bcd"));
+}
+
+void TextBufferEditTest::doubleClickSelectsRun() {
+  const QString text = QStringLiteral("foo ") + base64Line(50) + QStringLiteral(" bar");
+  edit_->setText(text);
+  const qreal x = advanceOf(QStringLiteral("foo ABC"), edit_->font());
+  QTest::mouseDClick(edit_->viewport(), Qt::LeftButton, {}, pointAt(0, x));
+  QCOMPARE(edit_->selectedText(), base64Line(50));
+}
+
+void TextBufferEditTest::selectAllSelectsEverything() {
+  edit_->setText(QStringLiteral("a\r\nb"));
+  key(Qt::Key_A, Qt::ControlModifier);
+  QCOMPARE(edit_->selectedText(), edit_->text());
+  QCOMPARE(edit_->cursorPosition(), 4);
+}
+
+void TextBufferEditTest::copyOfAllSharesText() {
+  const QString text = base64Line(1 << 20) + QStringLiteral("\r\n");
+  edit_->setText(text);
+  edit_->selectAll();
+  key(Qt::Key_C, Qt::ControlModifier);
+  const QString copied = QGuiApplication::clipboard()->text();
+  QCOMPARE(copied.size(), text.size());
+  QCOMPARE(copied.constData(), text.constData());
+}
+
+void TextBufferEditTest::cutAndPaste() {
+  edit_->setText(QStringLiteral("alpha beta"));
+  edit_->setSelection(0, 6);
+  key(Qt::Key_X, Qt::ControlModifier);
+  QCOMPARE(edit_->text(), QStringLiteral("beta"));
+  QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("alpha "));
+  key(Qt::Key_End);
+  key(Qt::Key_V, Qt::ControlModifier);
+  QCOMPARE(edit_->text(), QStringLiteral("betaalpha "));
+  edit_->undo();
+  edit_->undo();
+  QCOMPARE(edit_->text(), QStringLiteral("alpha beta"));
+}
+
+void TextBufferEditTest::pasteReplacesSelection() {
+  QGuiApplication::clipboard()->setText(QStringLiteral("X\r\nY"));
+  edit_->setText(QStringLiteral("one two"));
+  edit_->setSelection(3, 1);
+  edit_->paste();
+  QCOMPARE(edit_->text(), QStringLiteral("oneX\r\nYtwo"));
+  QCOMPARE(edit_->cursorPosition(), 7);
+  QCOMPARE(edit_->rowCount(), 2);
+}
+
+void TextBufferEditTest::wrapMatchesFontAdvances_data() {
+  QTest::addColumn<QString>("line");
+  QTest::addColumn<int>("width");
+  QTest::newRow("Base64 at 529") << base64Line(20000) << 529;
+  QTest::newRow("Base64 at 200") << base64Line(5003) << 200;
+  QTest::newRow("Chinese and Latin") << QString::fromUtf8("图片转换 Base64 文本 ").repeated(40)
+                                     << 300;
+}
+
+void TextBufferEditTest::wrapMatchesFontAdvances() {
+  QFETCH(QString, line);
+  QFETCH(int, width);
+  edit_->resize(width, edit_->height());
+  edit_->setText(line + QStringLiteral("\r\n"));
+  const QList<qsizetype> rows = greedyRows(line, edit_->font(), textWidth());
+  QVERIFY(rows.size() > 1);
+  // The line's rows, and the empty one after its break.
+  QCOMPARE(edit_->rowCount(), rows.size() + 1);
+  key(Qt::Key_End);
+  QCOMPARE(edit_->cursorPosition(), rows[1]);
+  key(Qt::Key_Down);
+  key(Qt::Key_Home);
+  QCOMPARE(edit_->cursorPosition(), rows[1]);
+}
+
+void TextBufferEditTest::typingAtEndKeepsWrapExact() {
+  const QString line = base64Line(3000);
+  edit_->setText(line);
+  key(Qt::Key_End, Qt::ControlModifier);
+  type(QStringLiteral("WWWWWWWWWW"));
+  edit_->setCursorPosition(10);
+  type(QStringLiteral("iiii"));
+  key(Qt::Key_Backspace);
+  const QString expected = edit_->text();
+  QCOMPARE(edit_->rowCount(), greedyRows(expected, edit_->font(), textWidth()).size());
+  // Laying out afresh gives the same rows as the edits did.
+  const qsizetype rows = edit_->rowCount();
+  edit_->setText(expected);
+  QCOMPARE(edit_->rowCount(), rows);
+}
+
+void TextBufferEditTest::noWrapScrollsSideways() {
+  edit_->setWordWrap(false);
+  edit_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  const QString line = base64Line(100000);
+  edit_->setText(line + QStringLiteral("\r\nshort"));
+  QCOMPARE(edit_->rowCount(), 2);
+  QScrollBar* horizontal = edit_->horizontalScrollBar();
+  QVERIFY(horizontal->maximum() > qRound(advanceOf(line, edit_->font())) - 600);
+  key(Qt::Key_End);
+  QCOMPARE(edit_->cursorPosition(), line.size());
+  QVERIFY(horizontal->value() > horizontal->maximum() - edit_->viewport()->width());
+  key(Qt::Key_Home);
+  QCOMPARE(horizontal->value(), 0);
+  edit_->setWordWrap(true);
+  QCOMPARE(horizontal->maximum(), 0);
+  QVERIFY(edit_->rowCount() > 100);
+}
+
+void TextBufferEditTest::ctrlEndScrollsToEnd() {
+  edit_->setText(base64Line(200000) + QStringLiteral("\r\n"));
+  QScrollBar* vertical = edit_->verticalScrollBar();
+  QVERIFY(vertical->maximum() > 1000);
+  key(Qt::Key_End, Qt::ControlModifier);
+  QCOMPARE(edit_->cursorPosition(), edit_->text().size());
+  QCOMPARE(vertical->value(), vertical->maximum());
+  key(Qt::Key_Home, Qt::ControlModifier);
+  QCOMPARE(edit_->cursorPosition(), 0);
+  QCOMPARE(vertical->value(), 0);
+}
+
+void TextBufferEditTest::homeAndEndFollowWrappedRows() {
+  const QString line = base64Line(1000);
+  edit_->setText(line);
+  const QList<qsizetype> rows = greedyRows(line, edit_->font(), textWidth());
+  edit_->setCursorPosition(rows[1] + 3);
+  key(Qt::Key_Home);
+  QCOMPARE(edit_->cursorPosition(), rows[1]);
+  key(Qt::Key_End);
+  QCOMPARE(edit_->cursorPosition(), rows[2]);
+  // The caret stays on the row whose end it is at: Home goes to its start.
+  key(Qt::Key_Home);
+  QCOMPARE(edit_->cursorPosition(), rows[1]);
+}
+
+void TextBufferEditTest::upAndDownKeepColumn() {
+  edit_->setText(QStringLiteral("abcdefgh\r\nab\r\nabcdefgh"));
+  edit_->setCursorPosition(6);
+  key(Qt::Key_Down);
+  QCOMPARE(edit_->cursorPosition(), 12);
+  key(Qt::Key_Down);
+  QCOMPARE(edit_->cursorPosition(), 20);
+  key(Qt::Key_Up);
+  key(Qt::Key_Up);
+  QCOMPARE(edit_->cursorPosition(), 6);
+}
+
+void TextBufferEditTest::pageDownMovesByPage() {
+  QStringList lines;
+  for (int i = 0; i < 100; ++i) lines << QStringLiteral("line %1").arg(i, 3, 10, QChar(u'0'));
+  edit_->setText(lines.join(QStringLiteral("\r\n")));
+  const int page = edit_->verticalScrollBar()->pageStep();
+  QVERIFY(page > 2);
+  key(Qt::Key_PageDown);
+  QCOMPARE(edit_->cursorPosition(), page * 10);
+  QCOMPARE(edit_->verticalScrollBar()->value(), page);
+  key(Qt::Key_PageUp);
+  QCOMPARE(edit_->cursorPosition(), 0);
+  QCOMPARE(edit_->verticalScrollBar()->value(), 0);
+}
+
+void TextBufferEditTest::wheelScrolls() {
+  edit_->setText(base64Line(50000));
+  const QPoint inside = edit_->viewport()->rect().center();
+  QWheelEvent wheel(inside, edit_->viewport()->mapToGlobal(inside), QPoint(), QPoint(0, -120),
+                    Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+  QApplication::sendEvent(edit_->viewport(), &wheel);
+  QCOMPARE(edit_->verticalScrollBar()->value(), QApplication::wheelScrollLines());
+  QCOMPARE(edit_->cursorPosition(), 0);
+}
+
+void TextBufferEditTest::tabMovesFocus_data() {
+  QTest::addColumn<int>("modifiers");
+  QTest::addColumn<bool>("forward");
+  QTest::newRow("Tab") << int(Qt::NoModifier) << true;
+  QTest::newRow("Ctrl+Tab") << int(Qt::ControlModifier) << true;
+  QTest::newRow("Shift+Tab") << int(Qt::ShiftModifier) << false;
+}
+
+void TextBufferEditTest::tabMovesFocus() {
+  QFETCH(int, modifiers);
+  QFETCH(bool, forward);
+  edit_->setText(QStringLiteral("ab"));
+  key(Qt::Key_Tab, Qt::KeyboardModifiers(modifiers));
+  QCOMPARE(edit_->text(), QStringLiteral("ab"));
+  QTRY_VERIFY((forward ? after_ : before_)->hasFocus());
+}
+
+void TextBufferEditTest::contextMenuActions_data() {
+  QTest::addColumn<bool>("readOnly");
+  QTest::addColumn<bool>("selected");
+  QTest::newRow("editable, selection") << false << true;
+  QTest::newRow("editable, no selection") << false << false;
+  QTest::newRow("read-only, selection") << true << true;
+}
+
+void TextBufferEditTest::contextMenuActions() {
+  QFETCH(bool, readOnly);
+  QFETCH(bool, selected);
+  QGuiApplication::clipboard()->setText(QStringLiteral("clip"));
+  edit_->setText(QStringLiteral("some text"));
+  type(QStringLiteral("x"));
+  if (selected) edit_->setSelection(0, 4);
+  edit_->setReadOnly(readOnly);
+  std::unique_ptr<QMenu> menu(edit_->createStandardContextMenu());
+
+  const QStringList names{"edit-undo", "edit-redo",   "edit-cut",  "edit-copy",
+                          "edit-paste", "edit-delete", "select-all"};
+  const QList<bool> enabled{!readOnly, false, !readOnly && selected, selected, !readOnly,
+                            !readOnly && selected, true};
+  QStringList found;
+  for (QAction* action : menu->actions()) {
+    if (!action->isSeparator()) found << action->objectName();
+  }
+  QCOMPARE(found, names);
+  for (qsizetype i = 0; i < names.size(); ++i) {
+    auto* action = menu->findChild<QAction*>(names[i]);
+    QVERIFY(action != nullptr);
+    QVERIFY2(!action->text().isEmpty(), qPrintable(names[i]));
+    QCOMPARE(action->isEnabled(), enabled[i]);
+  }
+  if (selected && !readOnly) {
+    menu->findChild<QAction*>("edit-delete")->trigger();
+    QCOMPARE(edit_->text(), QStringLiteral("xsome text").mid(4));
+  }
+}
+
+void TextBufferEditTest::surrogatePairIsOneStep() {
+  const QString face = QString::fromUtf8("😀");
+  QCOMPARE(face.size(), 2);
+  edit_->setText(QStringLiteral("a") + face + QStringLiteral("b"));
+  edit_->setCursorPosition(1);
+  key(Qt::Key_Right);
+  QCOMPARE(edit_->cursorPosition(), 3);
+  key(Qt::Key_Left, Qt::ShiftModifier);
+  QCOMPARE(edit_->selectedText(), face);
+  edit_->setCursorPosition(2);
+  QCOMPARE(edit_->cursorPosition(), 1);
+  edit_->setCursorPosition(3);
+  key(Qt::Key_Backspace);
+  QCOMPARE(edit_->text(), QStringLiteral("ab"));
+}
+
+void TextBufferEditTest::wrapKeepsSurrogatePairs() {
+  const QString line = QString::fromUtf8("a😀").repeated(300);
+  edit_->setText(line);
+  const QList<qsizetype> rows = greedyRows(line, edit_->font(), textWidth());
+  QCOMPARE(edit_->rowCount(), rows.size());
+  for (qsizetype row = 1; row < rows.size(); ++row) QVERIFY(!line[rows[row]].isLowSurrogate());
+  key(Qt::Key_End);
+  QCOMPARE(edit_->cursorPosition(), rows[1]);
+}
+
+void TextBufferEditTest::multiLineCjkText_data() {
+  QTest::addColumn<QString>("text");
+  QTest::newRow("banner") << kBanner;
+  QTest::newRow("tips") << kTips;
+}
+
+void TextBufferEditTest::multiLineCjkText() {
+  QFETCH(QString, text);
+  edit_->resize(edit_->width(), 20 * rowHeight());
+  edit_->setText(text);
+  const QStringList lines = text.split(QStringLiteral("\r\n"));
+  QCOMPARE(edit_->rowCount(), lines.size());
+
+  const QImage image = edit_->viewport()->grab().toImage();
+  const QColor base = edit_->palette().color(QPalette::Base);
+  for (qsizetype row = 0; row + 1 < lines.size(); ++row) {
+    // The caret after each line stands where the font's advances put it.
+    edit_->setCursorPosition(static_cast<int>(text.indexOf(lines[row] + "\r\n") + lines[row].size()));
+    const QRect caret = edit_->inputMethodQuery(Qt::ImCursorRectangle).toRect();
+    const int expected = TextBufferEdit::kTextMargin + qFloor(advanceOf(lines[row], edit_->font()));
+    QCOMPARE(caret.left() - edit_->viewport()->x(), expected);
+
+    // Every Chinese character of the line has ink in its cell.
+    qreal x = TextBufferEdit::kTextMargin;
+    for (const QChar c : lines[row]) {
+      const qreal advance = QFontMetricsF(edit_->font()).horizontalAdvance(c);
+      if (c.script() == QChar::Script_Han) {
+        bool ink = false;
+        for (int py = int(row) * rowHeight() + 1; py < int(row + 1) * rowHeight() && !ink; ++py) {
+          for (int px = qCeil(x); px < int(x + advance) && !ink; ++px) {
+            ink = image.pixelColor(px, py) != base;
+          }
+        }
+        QVERIFY2(ink, qPrintable(QStringLiteral("no glyph for %1 in row %2").arg(c).arg(row)));
+      }
+      x += advance;
+    }
+  }
+}
+
+QTEST_MAIN(TextBufferEditTest)
+#include "TextBufferEditTest.moc"
