@@ -74,6 +74,11 @@ void TBytes::Allocate(std::int32_t capacity) {
   FCapacity = capacity;
 }
 
+std::unique_ptr<std::uint8_t[]> TBytes::Release() {
+  FLength = FCapacity = 0;
+  return std::move(FData);
+}
+
 bool operator==(const TBytes& a, const TBytes& b) {
   return a.Length() == b.Length() &&
          (a.Length() == 0 || std::memcmp(a.Data(), b.Data(), static_cast<std::size_t>(a.Length())) == 0);

@@ -39,6 +39,9 @@ class TBytes {
   const std::uint8_t* begin() const { return FData.get(); }
   const std::uint8_t* end() const { return FData.get() + FLength; }
 
+  // Hands the storage over to the caller and leaves the array empty.
+  std::unique_ptr<std::uint8_t[]> Release();
+
   friend bool operator==(const TBytes& a, const TBytes& b);
 
  private:

@@ -23,21 +23,26 @@ void TEncoder3to4::Encode(TStream* ASrcStream, TStream* ADestStream, std::int32_
   if (left <= 0) return;
   CheckSizeLimit(left, kMaxInput, "encode");
   const auto n = static_cast<std::int32_t>(left);
-  TBytes input = TBytes::Uninitialized(n);
-  if (TStreamHelper::ReadBytes(ASrcStream, input, n, 0) != n) throw platform::EReadError();
-  TBytes output = EncodeGroups(input);
-  input = TBytes();
-  TStreamHelper::Write(ADestStream, output);
+  TBytes output;
+  {
+    const TBulk input(ASrcStream, n);
+    if (input.Delivered() != n) throw platform::EReadError();
+    output = EncodeRun(input.Data(), n);
+  }
+  TBulk::Write(ADestStream, std::move(output));
 }
 
 TBytes TEncoder3to4::EncodeGroups(const TBytes& AInput) const {
   RequireFullTable();
-  const std::int32_t length = AInput.Length();
+  return EncodeRun(AInput.Data(), AInput.Length());
+}
+
+TBytes TEncoder3to4::EncodeRun(const std::uint8_t* AInput, std::int32_t length) const {
   CheckSizeLimit(length, kMaxInput, "encode");
   TBytes output = TBytes::Uninitialized((length + 2) / 3 * 4);
   const std::size_t groups = static_cast<std::size_t>(length) / 3;
   const std::uint8_t* table = FCodingTable.Data();
-  kernels::Active().encode(AInput.Data(), groups, output.Data(), table);
+  kernels::Active().encode(AInput, groups, output.Data(), table);
 
   const std::int32_t rest = length % 3;
   if (rest > 0) {
@@ -60,15 +65,22 @@ void TDecoder4to3::Decode(TStream* ASrcStream, std::int32_t ABytes) {
   if (left <= 0) return;
   CheckSizeLimit(left, kMaxCount, "decode");
   const auto n = static_cast<std::int32_t>(left);
-  TBytes input = TBytes::Uninitialized(n);
-  if (TStreamHelper::ReadBytes(ASrcStream, input, n, 0) != n) throw platform::EReadError();
-  TBytes output = DecodeGroups(input, false);
-  input = TBytes();
-  if (FStream != nullptr) TStreamHelper::Write(FStream, output);
+  TBytes output;
+  {
+    const TBulk input(ASrcStream, n);
+    if (input.Delivered() != n) throw platform::EReadError();
+    output = DecodeRun(input.Data(), n, false);
+  }
+  if (FStream != nullptr) TBulk::Write(FStream, std::move(output));
 }
 
 TBytes TDecoder4to3::DecodeGroups(const TBytes& AInput, bool ASkipFillCheck) const {
-  const std::int32_t limit = AInput.Length() / 4 * 4;
+  return DecodeRun(AInput.Data(), AInput.Length(), ASkipFillCheck);
+}
+
+TBytes TDecoder4to3::DecodeRun(const std::uint8_t* AInput, std::int32_t ALength,
+                               bool ASkipFillCheck) const {
+  const std::int32_t limit = ALength / 4 * 4;
   if (limit == 0) return {};
   // The kernels' view of the table: a value for every byte below 128, where
   // byte 0, like every byte the table lacks, counts as 63.
@@ -77,7 +89,7 @@ TBytes TDecoder4to3::DecodeGroups(const TBytes& AInput, bool ASkipFillCheck) con
   for (std::size_t c = 1; c < values.size(); ++c) values[c] = FDecodeTable[c - 1] & 63;
 
   TBytes output = TBytes::Uninitialized(limit / 4 * 3);
-  kernels::Active().decode(AInput.Data(), static_cast<std::size_t>(limit / 4), output.Data(),
+  kernels::Active().decode(AInput, static_cast<std::size_t>(limit / 4), output.Data(),
                            values.data());
 
   if (!ASkipFillCheck) {

@@ -42,6 +42,7 @@ class TEncoder3to4 : public TComponentOf<TEncoder3to4, TEncoder, TEncoderClass> 
 
  private:
   void RequireFullTable() const;
+  TBytes EncodeRun(const std::uint8_t* AInput, std::int32_t ALength) const;
 };
 
 // Turns every group of four bytes into three through the decode table. It
@@ -75,6 +76,11 @@ class TDecoder4to3 : public TComponentOf<TDecoder4to3, TDecoder, TDecoderClass> 
 
  protected:
   TBytes DecodeGroups(const TBytes& AInput, bool ASkipFillCheck) const;
+
+ private:
+  TBytes DecodeRun(const std::uint8_t* AInput, std::int32_t ALength, bool ASkipFillCheck) const;
+
+ protected:
 
   TBytes FCodingTable;
   TDecodeTable FDecodeTable{};

@@ -166,14 +166,22 @@ std::u16string BytesToText(const TBytes& Bytes, std::int32_t Start, std::int32_t
 }
 
 void WriteTextToStream(TStream* Stream, const std::u16string& S, const TextEncodingRef& Encoding) {
-  TStreamHelper::Write(Stream, TextToBytes(S, -1, 1, Encoding));
+  TBulk::Write(Stream, TextToBytes(S, -1, 1, Encoding));
 }
 
 std::u16string ReadTextFromStream(TStream* Stream, std::int32_t Count,
                                   const TextEncodingRef& Encoding) {
-  TBytes bytes;
-  const std::int32_t read = TStreamHelper::ReadBytes(Stream, bytes, Count, 0);
-  return BytesToText(bytes, 0, read, Encoding);
+  std::int64_t count = Count;
+  if (count < 0) {
+    count = Stream->Size() - Stream->Position();
+    CheckSizeLimit(count, kMaxCount, "read");
+  }
+  const TBulk bytes(Stream, static_cast<std::int32_t>(count));
+  if (bytes.Delivered() < 1) return {};
+  const TextEncodingRef encoding = OrDefault(Encoding);
+  std::u16string text(static_cast<std::size_t>(encoding->GetCharCount(bytes.Data(), bytes.Delivered())), u'\0');
+  encoding->GetChars(bytes.Data(), bytes.Delivered(), text.data(), static_cast<std::int32_t>(text.size()));
+  return text;
 }
 
 void CheckSizeLimit(std::int64_t Count, std::int64_t Limit, const char* Action) {

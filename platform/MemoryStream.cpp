@@ -44,6 +44,11 @@ void TMemoryStream::SetSize(std::int64_t NewSize) {
   FPosition = std::min(FPosition, FSize);
 }
 
+void TMemoryStream::Adopt(std::unique_ptr<std::uint8_t[]> Memory, std::int64_t Size) {
+  FMemory = std::move(Memory);
+  FSize = FCapacity = FPosition = Size;
+}
+
 void TMemoryStream::Clear() {
   FMemory.reset();
   FSize = FCapacity = FPosition = 0;

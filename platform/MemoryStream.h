@@ -21,6 +21,11 @@ class TMemoryStream : public TStream {
   // seek past its end; the coders only grow by writing.
   void SetSize(std::int64_t NewSize) override;
 
+  // Takes `Memory`, holding `Size` bytes, as the whole content, with the
+  // position after the last byte: what writing those bytes into an empty
+  // stream gives, without copying them.
+  void Adopt(std::unique_ptr<std::uint8_t[]> Memory, std::int64_t Size);
+
   const std::uint8_t* Memory() const { return FMemory.get(); }
   std::uint8_t* Memory() { return FMemory.get(); }
   void Clear();
