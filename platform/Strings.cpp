@@ -51,11 +51,13 @@ void TStrings::LoadFromStream(TStream& Stream) {
   SetText(text);
 }
 
-std::u16string Trim(const std::u16string& S) {
+std::u16string Trim(std::u16string S) {
   std::size_t first = 0, last = S.size();
   while (first < last && S[first] <= u' ') ++first;
   while (last > first && S[last - 1] <= u' ') --last;
-  return S.substr(first, last - first);
+  S.resize(last);
+  S.erase(0, first);
+  return S;
 }
 
 std::string ExtractFileDir(const std::string& FileName) {

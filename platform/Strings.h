@@ -49,8 +49,9 @@ class TStringList : public TStrings {
   std::vector<std::u16string> FLines;
 };
 
-// `S` without the characters of code 32 or less at either end.
-std::u16string Trim(const std::u16string& S);
+// `S` without the characters of code 32 or less at either end; trims in
+// place, so a text handed over by value is not copied.
+std::u16string Trim(std::u16string S);
 
 // The folder part of `FileName`: everything before its last '/', or "/" for
 // a file in the root.
