@@ -626,6 +626,12 @@ void TextBufferEdit::splice(qsizetype position, qsizetype length, const QString&
   } else if (length == 0 && position == text_.size()) {
     text_.append(text);
   } else {
+    const qsizetype size = text_.size() - length + text.size();
+    if (text_.isDetached() && size > text_.capacity()) {
+      // Grows the buffer in place where the allocator can; an insertion
+      // short of room would have QString copy the whole text.
+      text_.reserve(size + std::max<qsizetype>(size / 64, 4096));
+    }
     text_.replace(position, length, text);
   }
   if (!layoutDirty_) layout_.update(position, length, text.size());

@@ -28,9 +28,26 @@ TextBufferLayout::TextBufferLayout(const QString& text, TextBufferMetrics& metri
 
 void TextBufferLayout::relayout(std::int64_t wrapWidth) {
   wrap_ = std::max<std::int64_t>(0, wrapWidth);
-  rows_.assign(1, 0);
-  widths_.clear();
-  marks_.clear();
+  // Wrapped, room for the rows of the widest ASCII characters, in one
+  // allocation: growing the list step by step would copy it and touch fresh
+  // memory each time. A list far larger than needed is let go.
+  std::size_t expected = 1;
+  if (wrapping()) {
+    std::int32_t widest = 1;
+    for (char16_t c = u' '; c < 0x7F; ++c) widest = std::max(widest, metrics_->table()[c]);
+    expected += static_cast<std::size_t>(text_.size() / std::max<std::int64_t>(1, wrap_ / widest));
+  }
+  if (rows_.capacity() > 4 * expected + 4096) std::vector<qsizetype>().swap(rows_);
+  rows_.clear();
+  rows_.reserve(expected);
+  rows_.push_back(0);
+  if (wrapping()) {
+    std::vector<std::int64_t>().swap(widths_);
+    std::vector<Mark>().swap(marks_);
+  } else {
+    widths_.clear();
+    marks_.clear();
+  }
   std::vector<Mark>* marks = wrapping() ? nullptr : &marks_;
   qsizetype start = 0;
   for (;;) {

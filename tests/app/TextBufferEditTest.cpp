@@ -16,6 +16,8 @@
 #include <memory>
 
 #include "app/TextBufferEdit.h"
+#include "app/TextBufferLayout.h"
+#include "app/TextBufferMetrics.h"
 
 namespace {
 
@@ -128,6 +130,8 @@ class TextBufferEditTest : public QObject {
   void wrapMatchesFontAdvances();
   void typingAtEndKeepsWrapExact();
   void noWrapScrollsSideways();
+  void layoutFollowsEdits_data();
+  void layoutFollowsEdits();
 
   // Navigation and scrolling.
   void ctrlEndScrollsToEnd();
@@ -583,6 +587,72 @@ void TextBufferEditTest::noWrapScrollsSideways() {
   edit_->setWordWrap(true);
   QCOMPARE(horizontal->maximum(), 0);
   QVERIFY(edit_->rowCount() > 100);
+}
+
+void TextBufferEditTest::layoutFollowsEdits_data() {
+  QTest::addColumn<QString>("text");
+  QTest::addColumn<int>("position");
+  QTest::addColumn<int>("removed");
+  QTest::addColumn<QString>("inserted");
+  QTest::addColumn<int>("wrap");  // pixels; 0 for none
+
+  const QString line = base64Line(5000);
+  const QString lines = line + "\r\n" + line.left(3000) + "\r\n\r\n" + line.left(10);
+  const QString high(QChar(0xD83D));
+  const QString low(QChar(0xDE00));
+  for (const int wrap : {300, 0}) {
+    const QByteArray mode = wrap > 0 ? "wrap, " : "no wrap, ";
+    const auto row = [&](const char* name) -> QTestData& {
+      return QTest::newRow((mode + name).constData());
+    };
+    row("type at end") << lines << int(lines.size()) << 0 << "W" << wrap;
+    row("type in the middle") << lines << 2500 << 0 << "iW" << wrap;
+    row("type at start") << lines << 0 << 0 << "WWW" << wrap;
+    row("delete in the middle") << lines << 1200 << 7 << "" << wrap;
+    row("replace") << lines << 1024 << 3 << "mmmm" << wrap;
+    row("split with CR LF") << lines << 4000 << 0 << "\r\n" << wrap;
+    row("join lines") << lines << 5000 << 2 << "" << wrap;
+    row("LF after lone CR") << QString(line + "\r" + line) << 5001 << 0 << "\n" << wrap;
+    row("CR before lone LF") << QString(line + "\n" + line) << 5000 << 0 << "\r" << wrap;
+    row("remove between CR and LF") << QString(line + "\rX\n" + line) << 5001 << 1 << "" << wrap;
+    row("complete a surrogate pair") << QString(line + high + line) << 5001 << 0 << low << wrap;
+    row("split a surrogate pair") << QString(line + high + low + line) << 5001 << 0 << "x" << wrap;
+    row("replace across lines") << lines << 4990 << 100 << "a\nb\rc" << wrap;
+    row("delete everything") << lines << 0 << int(lines.size()) << "" << wrap;
+    row("insert into empty") << QString() << 0 << 0 << lines << wrap;
+  }
+  // -1: at the start of the second row, which the first row can then take.
+  QTest::newRow("wrap, narrow for wide at a wrap") << QString("W").repeated(500) << -1 << 1 << "i"
+                                                   << 300;
+}
+
+void TextBufferEditTest::layoutFollowsEdits() {
+  QFETCH(QString, text);
+  QFETCH(int, position);
+  QFETCH(int, removed);
+  QFETCH(QString, inserted);
+  QFETCH(int, wrap);
+  TextBufferMetrics metrics(edit_->font());
+  TextBufferLayout layout(text, metrics);
+  layout.relayout(std::int64_t{wrap} * 64);
+  if (position < 0) position = static_cast<int>(layout.rowStart(1));
+  text.replace(position, removed, inserted);
+  layout.update(position, removed, inserted.size());
+
+  const QString same = text;
+  TextBufferLayout fresh(same, metrics);
+  fresh.relayout(std::int64_t{wrap} * 64);
+  QCOMPARE(layout.rowCount(), fresh.rowCount());
+  for (qsizetype row = 0; row < fresh.rowCount(); ++row) {
+    QCOMPARE(layout.rowStart(row), fresh.rowStart(row));
+    QCOMPARE(layout.rowEnd(row), fresh.rowEnd(row));
+  }
+  QCOMPARE(layout.widest(), fresh.widest());
+  for (const qsizetype at : {qsizetype{0}, text.size() / 3, text.size() / 2, text.size()}) {
+    const qsizetype row = fresh.rowOf(at, false);
+    QCOMPARE(layout.x(row, at), fresh.x(row, at));
+    QCOMPARE(layout.hit(row, fresh.x(row, at) + 64), fresh.hit(row, fresh.x(row, at) + 64));
+  }
 }
 
 void TextBufferEditTest::ctrlEndScrollsToEnd() {

@@ -1,0 +1,242 @@
+// Times and memory of the text area holding the Base64 text of a picture of
+// 1, 10 and 50 MB as one line, offscreen, at the window's size; QPlainTextEdit
+// at 1 MB for reference. Prints the figures; checks nothing.
+//
+//   QT_QPA_PLATFORM=offscreen memo_bench
+#include <QApplication>
+#include <QClipboard>
+#include <QKeyEvent>
+#include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QWindow>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/TextBufferEdit.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr int kWidth = 529;
+constexpr int kHeight = 178;
+// The Base64 text of a 50 MB picture; smaller pictures scale it.
+constexpr qsizetype kCharactersOf50MB = 67'108'868;
+
+// Counts the paints of a widget, so that a step can be sure it has painted.
+class PaintCounter : public QObject {
+ public:
+  int paints = 0;
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Paint) ++paints;
+    return false;
+  }
+};
+
+struct Memory {
+  long rssKb = 0;
+  long peakKb = 0;
+};
+
+Memory memory() {
+  Memory result;
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.rfind("VmRSS:", 0) == 0) result.rssKb = std::stol(line.substr(6));
+    if (line.rfind("VmHWM:", 0) == 0) result.peakKb = std::stol(line.substr(6));
+  }
+  return result;
+}
+
+// Starts the peak (VmHWM) afresh from the current resident size.
+void resetPeak() { std::ofstream("/proc/self/clear_refs") << "5"; }
+
+qsizetype charactersFor(int megabytes) {
+  return kCharactersOf50MB * megabytes / 50 / 4 * 4;
+}
+
+// One line of Base64 characters and a CR LF, built in place.
+QString base64Text(qsizetype characters) {
+  static const char alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  QString text(characters + 2, Qt::Uninitialized);
+  QChar* out = text.data();
+  std::uint32_t state = 2463534242u;
+  for (qsizetype i = 0; i < characters; ++i) {
+    state ^= state << 13;
+    state ^= state >> 17;
+    state ^= state << 5;
+    out[i] = QLatin1Char(alphabet[state & 63]);
+  }
+  out[characters] = u'\r';
+  out[characters + 1] = u'\n';
+  return text;
+}
+
+double milliseconds(Clock::time_point start) {
+  return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+double median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  return values[values.size() / 2];
+}
+
+void press(QWidget* widget, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier,
+           const QString& text = QString()) {
+  QKeyEvent down(QEvent::KeyPress, key, modifiers, text);
+  QApplication::sendEvent(widget, &down);
+  QKeyEvent up(QEvent::KeyRelease, key, modifiers, text);
+  QApplication::sendEvent(widget, &up);
+}
+
+// A widget of the window's size, shown and focused, whose viewport's paints
+// are counted.
+template <typename Edit>
+struct Shown {
+  QWidget window;
+  Edit* edit;
+  PaintCounter counter;
+
+  Shown() : edit(new Edit(&window)) {
+    window.setFont(QFont(QStringLiteral("Tahoma"), 8));
+    window.resize(kWidth + 20, kHeight + 20);
+    edit->setGeometry(10, 10, kWidth, kHeight);
+    edit->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    edit->viewport()->installEventFilter(&counter);
+    window.show();
+    for (int wait = 0; wait < 100 && !window.windowHandle()->isExposed(); ++wait) {
+      QApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+    window.activateWindow();
+    edit->setFocus();
+    QApplication::processEvents();
+  }
+
+  // Lets the pending paint happen, and paints at once if none was pending.
+  void painted() {
+    const int before = counter.paints;
+    QApplication::processEvents();
+    if (counter.paints == before) edit->viewport()->repaint();
+  }
+
+  // The median time of `runs` runs of `step`, each after `prepare`.
+  double time(int runs, const std::function<void()>& prepare, const std::function<void()>& step) {
+    std::vector<double> times;
+    for (int run = 0; run < runs; ++run) {
+      prepare();
+      painted();
+      const Clock::time_point start = Clock::now();
+      step();
+      painted();
+      times.push_back(milliseconds(start));
+    }
+    return median(times);
+  }
+};
+
+void benchTextBufferEdit(int megabytes) {
+  const qsizetype characters = charactersFor(megabytes);
+  const double textMb = 2.0 * (characters + 2) / (1024 * 1024);
+  Shown<TextBufferEdit> shown;
+  TextBufferEdit* edit = shown.edit;
+  edit->setWordWrap(true);
+  shown.painted();
+  QApplication::clipboard()->clear();
+  resetPeak();
+  const Memory before = memory();
+
+  // The first run also gives the memory: the text is the widget's alone
+  // once the caller has let go of its copy.
+  std::vector<double> setTimes;
+  std::vector<double> shownTimes;
+  const auto setOnce = [&] {
+    QString text = base64Text(characters);
+    shown.painted();
+    const Clock::time_point start = Clock::now();
+    edit->setText(text);
+    setTimes.push_back(milliseconds(start));
+    text = QString();
+    shown.painted();
+    shownTimes.push_back(milliseconds(start));
+  };
+  setOnce();
+  const qsizetype rows = edit->rowCount();
+
+  const double keystroke = shown.time(
+      5, [&] { press(edit, Qt::Key_End, Qt::ControlModifier); },
+      [&] { press(edit, Qt::Key_A, Qt::NoModifier, QStringLiteral("a")); });
+  const double toEnd = shown.time(
+      3, [&] { press(edit, Qt::Key_Home, Qt::ControlModifier); },
+      [&] { press(edit, Qt::Key_End, Qt::ControlModifier); });
+  const bool atEnd =
+      edit->verticalScrollBar()->value() == edit->verticalScrollBar()->maximum();
+  // Not a target: typing in the middle moves half the text, and the first
+  // time grows the buffer.
+  const auto toMiddle = [&] { edit->setCursorPosition(static_cast<int>(characters / 2)); };
+  const double firstInMiddle = shown.time(
+      1, toMiddle, [&] { press(edit, Qt::Key_A, Qt::NoModifier, QStringLiteral("a")); });
+  const double inMiddle = shown.time(
+      3, toMiddle, [&] { press(edit, Qt::Key_A, Qt::NoModifier, QStringLiteral("a")); });
+  const double copyAll = shown.time(
+      3, [] { QApplication::clipboard()->clear(); },
+      [&] {
+        press(edit, Qt::Key_A, Qt::ControlModifier);
+        press(edit, Qt::Key_C, Qt::ControlModifier);
+      });
+  const qsizetype copied = QApplication::clipboard()->text().size();
+  const Memory after = memory();
+
+  QApplication::clipboard()->clear();
+  setOnce();
+  setOnce();
+
+  std::printf("TextBufferEdit %2d MB picture: %lld chars, %lld rows, text %.0f MB\n", megabytes,
+              static_cast<long long>(characters + 2), static_cast<long long>(rows), textMb);
+  std::printf("  setText %8.1f ms   setText+paint %8.1f ms\n", median(setTimes),
+              median(shownTimes));
+  std::printf("  keystroke at end + paint %6.2f ms\n", keystroke);
+  std::printf("  Ctrl+End + paint %6.2f ms (%s)\n", toEnd, atEnd ? "at the last row" : "NOT at end");
+  std::printf("  keystroke in the middle + paint: first %.1f ms, then %.1f ms\n", firstInMiddle,
+              inMiddle);
+  std::printf("  select all + copy %6.2f ms (%lld chars on the clipboard)\n", copyAll,
+              static_cast<long long>(copied));
+  const double rssMb = (after.rssKb - before.rssKb) / 1024.0;
+  const double peakMb = (after.peakKb - before.rssKb) / 1024.0;
+  std::printf("  memory: RSS growth %.0f MB (%.2fx text), peak growth %.0f MB (%.2fx text)\n",
+              rssMb, rssMb / textMb, peakMb, peakMb / textMb);
+}
+
+void benchPlainTextEdit(int megabytes) {
+  const qsizetype characters = charactersFor(megabytes);
+  Shown<QPlainTextEdit> shown;
+  QPlainTextEdit* edit = shown.edit;
+  edit->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+  edit->setWordWrapMode(QTextOption::WrapAnywhere);
+  const QString text = base64Text(characters);
+  const double set = shown.time(
+      3, [&] { edit->clear(); }, [&] { edit->setPlainText(text); });
+  const double keystroke = shown.time(
+      3, [&] { edit->moveCursor(QTextCursor::End); },
+      [&] { press(edit, Qt::Key_A, Qt::NoModifier, QStringLiteral("a")); });
+  std::printf("QPlainTextEdit %2d MB picture: setPlainText+paint %.1f ms, keystroke at end + "
+              "paint %.1f ms\n",
+              megabytes, set, keystroke);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QApplication app(argc, argv);
+  for (const int megabytes : {1, 10, 50}) benchTextBufferEdit(megabytes);
+  benchPlainTextEdit(1);
+  return 0;
+}
