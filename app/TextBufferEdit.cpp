@@ -527,7 +527,13 @@ void TextBufferEdit::scrollContentsBy(int, int) { viewport()->update(); }
 
 void TextBufferEdit::showEvent(QShowEvent* event) {
   QAbstractScrollArea::showEvent(event);
-  if (layoutDirty_) invalidateLayout();
+  // While hidden, the rows may have been laid out for a query without the
+  // scroll bars following.
+  if (layoutDirty_) {
+    invalidateLayout();
+  } else {
+    updateScrollBars();
+  }
 }
 
 void TextBufferEdit::timerEvent(QTimerEvent* event) {

@@ -9,7 +9,6 @@
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QWindow>
-
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
@@ -60,9 +59,7 @@ Memory memory() {
 // Starts the peak (VmHWM) afresh from the current resident size.
 void resetPeak() { std::ofstream("/proc/self/clear_refs") << "5"; }
 
-qsizetype charactersFor(int megabytes) {
-  return kCharactersOf50MB * megabytes / 50 / 4 * 4;
-}
+qsizetype charactersFor(int megabytes) { return kCharactersOf50MB * megabytes / 50 / 4 * 4; }
 
 // One line of Base64 characters and a CR LF, built in place.
 QString base64Text(qsizetype characters) {
@@ -177,15 +174,14 @@ void benchTextBufferEdit(int megabytes) {
   const double toEnd = shown.time(
       3, [&] { press(edit, Qt::Key_Home, Qt::ControlModifier); },
       [&] { press(edit, Qt::Key_End, Qt::ControlModifier); });
-  const bool atEnd =
-      edit->verticalScrollBar()->value() == edit->verticalScrollBar()->maximum();
+  const bool atEnd = edit->verticalScrollBar()->value() == edit->verticalScrollBar()->maximum();
   // Not a target: typing in the middle moves half the text, and the first
   // time grows the buffer.
   const auto toMiddle = [&] { edit->setCursorPosition(static_cast<int>(characters / 2)); };
-  const double firstInMiddle = shown.time(
-      1, toMiddle, [&] { press(edit, Qt::Key_A, Qt::NoModifier, QStringLiteral("a")); });
-  const double inMiddle = shown.time(
-      3, toMiddle, [&] { press(edit, Qt::Key_A, Qt::NoModifier, QStringLiteral("a")); });
+  const double firstInMiddle =
+      shown.time(1, toMiddle, [&] { press(edit, Qt::Key_A, Qt::NoModifier, QStringLiteral("a")); });
+  const double inMiddle =
+      shown.time(3, toMiddle, [&] { press(edit, Qt::Key_A, Qt::NoModifier, QStringLiteral("a")); });
   const double copyAll = shown.time(
       3, [] { QApplication::clipboard()->clear(); },
       [&] {
@@ -194,24 +190,30 @@ void benchTextBufferEdit(int megabytes) {
       });
   const qsizetype copied = QApplication::clipboard()->text().size();
   const Memory after = memory();
+  // Not a target: pasting the copied text back into the emptied area, as
+  // when Base64 from elsewhere is turned back into a picture.
+  const double pasteAll = shown.time(
+      3, [&] { edit->clear(); }, [&] { press(edit, Qt::Key_V, Qt::ControlModifier); });
 
   QApplication::clipboard()->clear();
   setOnce();
   setOnce();
 
-  std::printf("TextBufferEdit %2d MB picture: %lld chars, %lld rows, text %.0f MB\n", megabytes,
+  std::printf("TextBufferEdit %2d MB picture: %lld chars, %lld rows, text %.0f MiB\n", megabytes,
               static_cast<long long>(characters + 2), static_cast<long long>(rows), textMb);
   std::printf("  setText %8.1f ms   setText+paint %8.1f ms\n", median(setTimes),
               median(shownTimes));
   std::printf("  keystroke at end + paint %6.2f ms\n", keystroke);
-  std::printf("  Ctrl+End + paint %6.2f ms (%s)\n", toEnd, atEnd ? "at the last row" : "NOT at end");
+  std::printf("  Ctrl+End + paint %6.2f ms (%s)\n", toEnd,
+              atEnd ? "at the last row" : "NOT at end");
   std::printf("  keystroke in the middle + paint: first %.1f ms, then %.1f ms\n", firstInMiddle,
               inMiddle);
   std::printf("  select all + copy %6.2f ms (%lld chars on the clipboard)\n", copyAll,
               static_cast<long long>(copied));
+  std::printf("  paste all into the emptied area + paint %6.1f ms\n", pasteAll);
   const double rssMb = (after.rssKb - before.rssKb) / 1024.0;
   const double peakMb = (after.peakKb - before.rssKb) / 1024.0;
-  std::printf("  memory: RSS growth %.0f MB (%.2fx text), peak growth %.0f MB (%.2fx text)\n",
+  std::printf("  memory: RSS growth %.0f MiB (%.2fx text), peak growth %.0f MiB (%.2fx text)\n",
               rssMb, rssMb / textMb, peakMb, peakMb / textMb);
 }
 
@@ -227,9 +229,10 @@ void benchPlainTextEdit(int megabytes) {
   const double keystroke = shown.time(
       3, [&] { edit->moveCursor(QTextCursor::End); },
       [&] { press(edit, Qt::Key_A, Qt::NoModifier, QStringLiteral("a")); });
-  std::printf("QPlainTextEdit %2d MB picture: setPlainText+paint %.1f ms, keystroke at end + "
-              "paint %.1f ms\n",
-              megabytes, set, keystroke);
+  std::printf(
+      "QPlainTextEdit %2d MB picture: setPlainText+paint %.1f ms, keystroke at end + "
+      "paint %.1f ms\n",
+      megabytes, set, keystroke);
 }
 
 }  // namespace
