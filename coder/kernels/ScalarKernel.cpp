@@ -1,6 +1,8 @@
 #include "ScalarKernel.h"
 
+#include <bit>
 #include <cstring>
+#include <memory>
 #include <string_view>
 
 namespace coder::kernels {
@@ -31,20 +33,29 @@ constexpr PairTable MakePairs(const std::uint8_t* alphabet) {
   return t;
 }
 
+// The word loads and stores below take the first byte in memory as the low
+// byte of the word.
+static_assert(std::endian::native == std::endian::little);
+
 // One table per position in the group, each holding the value already shifted
-// into place, so a group is four lookups joined by OR with no branch.
+// into place, so a group is four lookups joined by OR with no branch. The
+// three bytes are kept in memory order, so a word store writes them out.
 struct ShiftedTables {
   std::array<std::uint32_t, 256> t0, t1, t2, t3;
 };
+
+constexpr std::uint32_t InMemoryOrder(std::uint32_t bits24) {
+  return ((bits24 >> 16) & 0xFF) | (bits24 & 0xFF00) | ((bits24 & 0xFF) << 16);
+}
 
 constexpr ShiftedTables MakeShifted(const std::uint8_t* values) {
   ShiftedTables s{};
   for (std::uint32_t b = 0; b < 256; ++b) {
     const std::uint32_t v = b < 128 ? (values[b] & 63u) : 63u;
-    s.t0[b] = v << 18;
-    s.t1[b] = v << 12;
-    s.t2[b] = v << 6;
-    s.t3[b] = v;
+    s.t0[b] = InMemoryOrder(v << 18);
+    s.t1[b] = InMemoryOrder(v << 12);
+    s.t2[b] = InMemoryOrder(v << 6);
+    s.t3[b] = InMemoryOrder(v);
   }
   return s;
 }
@@ -54,22 +65,58 @@ constexpr std::array<std::uint8_t, 128> kValues = MakeValues(kAlphabet);
 constexpr PairTable kBase64Pairs = MakePairs(kAlphabet.data());
 constexpr ShiftedTables kBase64Shifted = MakeShifted(kValues.data());
 
+template <typename Word>
+Word Load(const std::uint8_t* p) {
+  Word w;
+  std::memcpy(&w, p, sizeof w);
+  return w;
+}
+
+std::uint64_t Pair(const PairTable& pairs, std::uint64_t bits12) {
+  return Load<std::uint16_t>(pairs[bits12 & 0xFFF].data());
+}
+
+// Two groups at a time from one 8-byte load while 8 bytes remain to read.
 void EncodeWithPairs(const std::uint8_t* src, std::size_t groups, std::uint8_t* dst,
                      const PairTable& pairs) {
-  for (std::size_t g = 0; g < groups; ++g, src += 3, dst += 4) {
+  for (; groups >= 3; groups -= 2, src += 6, dst += 8) {
+    const std::uint64_t w = __builtin_bswap64(Load<std::uint64_t>(src));  // src[0] on top
+    const std::uint64_t out = Pair(pairs, w >> 52) | Pair(pairs, w >> 40) << 16 |
+                              Pair(pairs, w >> 28) << 32 | Pair(pairs, w >> 16) << 48;
+    std::memcpy(dst, &out, 8);
+  }
+  for (; groups > 0; --groups, src += 3, dst += 4) {
     const std::uint32_t w = (std::uint32_t{src[0]} << 16) | (std::uint32_t{src[1]} << 8) | src[2];
     std::memcpy(dst, pairs[w >> 12].data(), 2);
     std::memcpy(dst + 2, pairs[w & 0xFFF].data(), 2);
   }
 }
 
+std::uint64_t Group(const ShiftedTables& s, const std::uint8_t* src) {
+  const auto w = Load<std::uint32_t>(src);
+  return s.t0[w & 0xFF] | s.t1[(w >> 8) & 0xFF] | s.t2[(w >> 16) & 0xFF] | s.t3[w >> 24];
+}
+
+std::uint64_t TwoGroups(const ShiftedTables& s, const std::uint8_t* src) {
+  return Group(s, src) | Group(s, src + 4) << 24;
+}
+
+// Eight groups at a time, two per 8-byte store whose last two bytes the next
+// store overwrites, while the last store has room. All loads come before the
+// stores, which the compiler may not move them across.
 void DecodeWithTables(const std::uint8_t* src, std::size_t groups, std::uint8_t* dst,
                       const ShiftedTables& s) {
-  for (std::size_t g = 0; g < groups; ++g, src += 4, dst += 3) {
-    const std::uint32_t w = s.t0[src[0]] | s.t1[src[1]] | s.t2[src[2]] | s.t3[src[3]];
-    dst[0] = static_cast<std::uint8_t>(w >> 16);
-    dst[1] = static_cast<std::uint8_t>(w >> 8);
-    dst[2] = static_cast<std::uint8_t>(w);
+  for (; groups >= 9; groups -= 8, src += 32, dst += 24) {
+    const std::uint64_t a = TwoGroups(s, src), b = TwoGroups(s, src + 8);
+    const std::uint64_t c = TwoGroups(s, src + 16), d = TwoGroups(s, src + 24);
+    std::memcpy(dst, &a, 8);
+    std::memcpy(dst + 6, &b, 8);
+    std::memcpy(dst + 12, &c, 8);
+    std::memcpy(dst + 18, &d, 8);
+  }
+  for (; groups > 0; --groups, src += 4, dst += 3) {
+    const std::uint64_t out = Group(s, src);
+    std::memcpy(dst, &out, 3);
   }
 }
 

@@ -1,0 +1,207 @@
+// AVX-512 VBMI kernel: the byte permutes look up the whole alphabet (64
+// entries) or the whole value table (128 entries) from registers, so it
+// serves any alphabet. The only file built with the AVX-512 flags: it defines
+// nothing but its entry points and internal helpers, so no inline function
+// compiled here can stand in for one used elsewhere.
+#include <immintrin.h>
+
+#include "SimdKernels.h"
+
+namespace coder::kernels {
+namespace {
+
+struct alignas(64) Bytes64 {
+  std::uint8_t b[64];
+};
+
+// Where the main loops' permutes take each byte from. The encode loop loads
+// 192 bytes as three registers and builds four blocks of 16 groups, block k
+// starting at byte 48k: block 0 from the first register, 1 from the first
+// and second, 2 from the second and third, 3 from the third. Within a block,
+// group g becomes the dword bytes s1 s0 s2 s1 (see Fields).
+constexpr Bytes64 SpreadFrom(unsigned first) {
+  Bytes64 t{};
+  constexpr unsigned kOrder[4] = {1, 0, 2, 1};
+  for (unsigned i = 0; i < 64; ++i)
+    t.b[i] = static_cast<std::uint8_t>(first + 3 * (i / 4) + kOrder[i % 4]);
+  return t;
+}
+constexpr Bytes64 kSpread[4] = {SpreadFrom(0), SpreadFrom(48), SpreadFrom(32), SpreadFrom(16)};
+
+// The decode loop turns four input registers into dwords holding 24 bits
+// each and gathers them into three full output registers, register r from
+// dword registers r and r+1. The first one, on a single register, also
+// compacts the 16 groups of a part block.
+constexpr Bytes64 GatherFrom(unsigned r) {
+  Bytes64 t{};
+  for (unsigned i = 0; i < 64; ++i) {
+    const unsigned group = (64 * r + i) / 3, byte = 2 - (64 * r + i) % 3;
+    t.b[i] = static_cast<std::uint8_t>((group / 16 - r) * 64 + 4 * (group % 16) + byte);
+  }
+  return t;
+}
+constexpr Bytes64 kGather[3] = {GatherFrom(0), GatherFrom(1), GatherFrom(2)};
+
+__m512i Load(const Bytes64& t) { return _mm512_load_si512(t.b); }
+
+__mmask64 FirstBytes(std::size_t n) { return n >= 64 ? ~__mmask64{0} : (__mmask64{1} << n) - 1; }
+
+// The zero-masking forms with every lane kept compile to the plain
+// instructions; GCC 12 warns about the undefined pass-through of the others.
+constexpr __mmask64 kAll = ~__mmask64{0};
+
+__m512i Permute(__m512i index, __m512i table) {
+  return _mm512_maskz_permutexvar_epi8(kAll, index, table);
+}
+
+template <bool kStream>
+void Store(std::uint8_t* dst, __m512i v) {
+  if constexpr (kStream) {
+    _mm512_stream_si512(reinterpret_cast<__m512i*>(dst), v);
+  } else {
+    _mm512_storeu_si512(dst, v);
+  }
+}
+
+// The alphabet indices (low 6 bits count) of a block spread as s1 s0 s2 s1 per dword: the
+// fields sit at bits 10, 4, 22 and 16 of each dword.
+__m512i Fields(__m512i spread) {
+  return _mm512_maskz_multishift_epi64_epi8(kAll, _mm512_set1_epi64(0x3036242A1016040A), spread);
+}
+
+// 16 groups of three bytes into 64 characters; 64 groups at once from three
+// loads, or a part of at most 16 with masked loads and stores.
+class Encoder {
+ public:
+  static constexpr std::size_t kIn = 3, kOut = 4;
+
+  explicit Encoder(const std::uint8_t* alphabet)
+      : alphabet_(_mm512_loadu_si512(alphabet)),
+        spread_{Load(kSpread[0]), Load(kSpread[1]), Load(kSpread[2]), Load(kSpread[3])} {}
+
+  template <bool kStream>
+  void Block(const std::uint8_t* src, std::uint8_t* dst) const {
+    const __m512i a = _mm512_loadu_si512(src);
+    const __m512i b = _mm512_loadu_si512(src + 64);
+    const __m512i c = _mm512_loadu_si512(src + 128);
+    Store<kStream>(dst, Encode(Permute(spread_[0], a)));
+    Store<kStream>(dst + 64, Encode(_mm512_permutex2var_epi8(a, spread_[1], b)));
+    Store<kStream>(dst + 128, Encode(_mm512_permutex2var_epi8(b, spread_[2], c)));
+    Store<kStream>(dst + 192, Encode(Permute(spread_[3], c)));
+  }
+
+  void Part(const std::uint8_t* src, std::size_t groups, std::uint8_t* dst) const {
+    const __m512i in = _mm512_maskz_loadu_epi8(FirstBytes(3 * groups), src);
+    _mm512_mask_storeu_epi8(dst, FirstBytes(4 * groups), Encode(Permute(spread_[0], in)));
+  }
+
+ private:
+  __m512i Encode(__m512i spread) const { return Permute(Fields(spread), alphabet_); }
+
+  __m512i alphabet_;
+  __m512i spread_[4];
+};
+
+// 64 characters into 16 groups of three bytes; 64 groups at once into three
+// stores, or a part of at most 16 with masked loads and stores.
+class Decoder {
+ public:
+  static constexpr std::size_t kIn = 4, kOut = 3;
+
+  // Only the low 6 bits of a value count.
+  explicit Decoder(const std::uint8_t* values)
+      : low_values_(_mm512_and_si512(_mm512_loadu_si512(values), _mm512_set1_epi8(63))),
+        high_values_(_mm512_and_si512(_mm512_loadu_si512(values + 64), _mm512_set1_epi8(63))),
+        gather_{Load(kGather[0]), Load(kGather[1]), Load(kGather[2])} {}
+
+  template <bool kStream>
+  void Block(const std::uint8_t* src, std::uint8_t* dst) const {
+    const __m512i a = Decode(_mm512_loadu_si512(src));
+    const __m512i b = Decode(_mm512_loadu_si512(src + 64));
+    const __m512i c = Decode(_mm512_loadu_si512(src + 128));
+    const __m512i d = Decode(_mm512_loadu_si512(src + 192));
+    Store<kStream>(dst, _mm512_permutex2var_epi8(a, gather_[0], b));
+    Store<kStream>(dst + 64, _mm512_permutex2var_epi8(b, gather_[1], c));
+    Store<kStream>(dst + 128, _mm512_permutex2var_epi8(c, gather_[2], d));
+  }
+
+  void Part(const std::uint8_t* src, std::size_t groups, std::uint8_t* dst) const {
+    const __m512i in = _mm512_maskz_loadu_epi8(FirstBytes(4 * groups), src);
+    _mm512_mask_storeu_epi8(dst, FirstBytes(3 * groups), Permute(gather_[0], Decode(in)));
+  }
+
+ private:
+  // 16 dwords of 24 bits each, most significant byte third. A byte of 128 or
+  // above has the value 63; the table takes the low 7 bits of the others.
+  __m512i Decode(__m512i in) const {
+    const __m512i looked_up = _mm512_permutex2var_epi8(low_values_, in, high_values_);
+    const __m512i value =
+        _mm512_mask_mov_epi8(looked_up, _mm512_movepi8_mask(in), _mm512_set1_epi8(63));
+    const __m512i pairs = _mm512_maddubs_epi16(value, _mm512_set1_epi32(0x01400140));
+    return _mm512_madd_epi16(pairs, _mm512_set1_epi32(0x00011000));
+  }
+
+  __m512i low_values_, high_values_;
+  __m512i gather_[3];
+};
+
+// An output this large would not stay in the caches anyway: it is streamed
+// past them, which leaves them to the input and spares reading each line
+// before it is written.
+constexpr std::size_t kStreamFrom = std::size_t{8} << 20;
+
+// How many groups of `size` output bytes bring `dst` to a cache line, if any do.
+std::size_t GroupsToLine(const std::uint8_t* dst, std::size_t size) {
+  const auto at = reinterpret_cast<std::uintptr_t>(dst);
+  for (std::size_t groups = 0; groups < 64; ++groups)
+    if ((at + groups * size) % 64 == 0) return groups;
+  return 64;
+}
+
+// While streaming, the input is fetched this far ahead of the loads: the
+// hardware prefetcher alone leaves the memory bus idle part of the time.
+constexpr std::size_t kFetchAhead = 1024;
+
+template <typename Coder>
+void Run(const Coder& coder, const std::uint8_t* src, std::size_t groups, std::uint8_t* dst) {
+  const auto parts = [&](std::size_t count) {
+    while (count > 0) {
+      const std::size_t n = count < 16 ? count : 16;
+      coder.Part(src, n, dst);
+      src += n * Coder::kIn, dst += n * Coder::kOut, groups -= n, count -= n;
+    }
+  };
+  // Whole blocks of 64 groups while `ahead` more input bytes follow, fetching those.
+  const auto blocks = [&]<bool kStream>(std::size_t ahead) {
+    constexpr std::size_t in = 64 * Coder::kIn, out = 64 * Coder::kOut;
+    for (; groups * Coder::kIn >= in + ahead; groups -= 64, src += in, dst += out) {
+      for (std::size_t line = 0; ahead > 0 && line < in; line += 64)
+        _mm_prefetch(reinterpret_cast<const char*>(src + ahead + line), _MM_HINT_T0);
+      coder.template Block<kStream>(src, dst);
+    }
+  };
+  const std::size_t to_line = GroupsToLine(dst, Coder::kOut);
+  if (groups * Coder::kOut >= kStreamFrom && to_line < 64) {
+    parts(to_line);
+    blocks.template operator()<true>(kFetchAhead);
+    blocks.template operator()<true>(0);
+    _mm_sfence();  // streamed stores are weakly ordered
+  } else {
+    blocks.template operator()<false>(0);
+  }
+  parts(groups);
+}
+
+}  // namespace
+
+void EncodeAvx512(const std::uint8_t* src, std::size_t groups, std::uint8_t* dst,
+                  const std::uint8_t* alphabet) {
+  Run(Encoder(alphabet), src, groups, dst);
+}
+
+void DecodeAvx512(const std::uint8_t* src, std::size_t groups, std::uint8_t* dst,
+                  const std::uint8_t* values) {
+  Run(Decoder(values), src, groups, dst);
+}
+
+}  // namespace coder::kernels

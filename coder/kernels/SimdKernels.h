@@ -1,0 +1,24 @@
+// The vector kernels. Each is defined in a translation unit of its own, the
+// only one built with its instruction set, so call one only after the
+// dispatch has found the processor and operating system able to run it.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace coder::kernels {
+
+// AVX2: specialised for the Base64 alphabet and values; any other table goes
+// to the scalar kernel.
+void EncodeAvx2(const std::uint8_t* src, std::size_t groups, std::uint8_t* dst,
+                const std::uint8_t* alphabet);
+void DecodeAvx2(const std::uint8_t* src, std::size_t groups, std::uint8_t* dst,
+                const std::uint8_t* values);
+
+// AVX-512 F, BW, VL and VBMI: byte permutes look up any alphabet and values.
+void EncodeAvx512(const std::uint8_t* src, std::size_t groups, std::uint8_t* dst,
+                  const std::uint8_t* alphabet);
+void DecodeAvx512(const std::uint8_t* src, std::size_t groups, std::uint8_t* dst,
+                  const std::uint8_t* values);
+
+}  // namespace coder::kernels

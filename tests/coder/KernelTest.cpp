@@ -1,0 +1,216 @@
+// The kernel under test (Active()) must compute exactly what the scalar
+// kernel computes, for any bytes, alphabet and value table, at every length,
+// and touch no byte outside its input, output and table.
+#include <gtest/gtest.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstring>
+#include <numeric>
+#include <random>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "coder/kernels/Kernels.h"
+#include "coder/kernels/ScalarKernel.h"
+
+namespace coder::kernels {
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+// A copy of some bytes between two inaccessible pages, flush against one of
+// them, so that an access past that end faults.
+class Guarded {
+ public:
+  enum Side { kAgainstEnd, kAgainstStart };
+
+  Guarded(std::size_t size, Side side) : size_(size) {
+    const std::size_t page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+    const std::size_t inner = (size_ + page - 1) / page * page;
+    length_ = inner + 2 * page;
+    void* base = mmap(nullptr, length_, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (base == MAP_FAILED) throw std::bad_alloc();
+    base_ = static_cast<std::uint8_t*>(base);
+    if (inner > 0 && mprotect(base_ + page, inner, PROT_READ | PROT_WRITE) != 0) {
+      throw std::bad_alloc();
+    }
+    data_ = base_ + page + (side == kAgainstEnd ? inner - size_ : 0);
+  }
+  Guarded(std::span<const std::uint8_t> bytes, Side side) : Guarded(bytes.size(), side) {
+    if (size_ > 0) std::memcpy(data_, bytes.data(), size_);
+  }
+  Guarded(const Guarded&) = delete;
+  Guarded& operator=(const Guarded&) = delete;
+  ~Guarded() { munmap(base_, length_); }
+
+  std::uint8_t* data() const { return data_; }
+  std::span<const std::uint8_t> bytes() const { return {data_, size_}; }
+
+ private:
+  std::size_t size_;
+  std::size_t length_;
+  std::uint8_t* base_;
+  std::uint8_t* data_;
+};
+
+Bytes Random(std::size_t size, std::mt19937& rng) {
+  Bytes b(size);
+  for (auto& x : b) x = static_cast<std::uint8_t>(rng());
+  return b;
+}
+
+Bytes Text(std::string_view s) { return Bytes(s.begin(), s.end()); }
+
+// The values of an alphabet's bytes, 63 for any other byte.
+Bytes ValuesOf(const Bytes& alphabet) {
+  Bytes values(128, 63);
+  for (std::size_t i = 0; i < alphabet.size(); ++i)
+    values[alphabet[i] & 0x7F] = static_cast<std::uint8_t>(i);
+  return values;
+}
+
+struct Tables {
+  std::string name;
+  Bytes alphabet;  // 64 bytes
+  Bytes values;    // 128 bytes
+};
+
+void PrintTo(const Tables& tables, std::ostream* os) { *os << tables.name; }
+
+// The Base64 tables, which the kernels may specialise, and others, which they
+// must serve all the same.
+std::vector<Tables> AllTables() {
+  std::mt19937 rng(7);
+  const Bytes base64(kBase64Alphabet.begin(), kBase64Alphabet.end());
+  const Bytes reversed(base64.rbegin(), base64.rend());
+  Bytes shuffled = base64;
+  std::shuffle(shuffled.begin(), shuffled.end(), rng);
+  Bytes marked(kBase64Values.begin(), kBase64Values.end());
+  for (auto& v : marked) v |= 0xC0;  // the same low 6 bits, other high bits
+  return {
+      {"Base64", base64, Bytes(kBase64Values.begin(), kBase64Values.end())},
+      {"Reversed", reversed, ValuesOf(reversed)},
+      {"Shuffled", shuffled, ValuesOf(shuffled)},
+      {"MarkedValues", base64, marked},
+      {"AnyBytes", Random(64, rng), Random(128, rng)},
+  };
+}
+
+enum Direction { kEncode, kDecode };
+
+void Run(const Kernel& kernel, Direction direction, const std::uint8_t* src, std::size_t groups,
+         std::uint8_t* dst, const std::uint8_t* table) {
+  (direction == kEncode ? kernel.encode : kernel.decode)(src, groups, dst, table);
+}
+
+// Codes the whole groups of `in` with the kernel under test, each buffer
+// guarded on either side, and expects what the scalar kernel gives.
+void ExpectLikeScalar(Direction direction, const Bytes& in, const Tables& tables) {
+  const bool encode = direction == kEncode;
+  const std::size_t groups = in.size() / (encode ? 3 : 4);
+  const Bytes& table = encode ? tables.alphabet : tables.values;
+  Bytes expected(groups * (encode ? 4 : 3));
+  Run(Scalar(), direction, in.data(), groups, expected.data(), table.data());
+  for (const Guarded::Side side : {Guarded::kAgainstEnd, Guarded::kAgainstStart}) {
+    const Guarded src(in, side), dst(expected.size(), side), guarded_table(table, side);
+    Run(Active(), direction, src.data(), groups, dst.data(), guarded_table.data());
+    const auto got = dst.bytes();
+    const auto same = std::mismatch(got.begin(), got.end(), expected.begin()).first - got.begin();
+    EXPECT_EQ(same, std::ssize(got))
+        << "bytes alike before the first difference: " << (encode ? "encode" : "decode") << " of "
+        << groups << " groups, tables " << tables.name << ", flush against the "
+        << (side == Guarded::kAgainstEnd ? "end" : "start");
+  }
+}
+
+class KernelTest : public testing::TestWithParam<Tables> {};
+
+TEST_P(KernelTest, EveryLength) {
+  std::mt19937 rng(1);
+  for (std::size_t groups = 0; groups <= 300; ++groups) {
+    const Bytes data = Random(3 * groups, rng);
+    ExpectLikeScalar(kEncode, data, GetParam());
+    Bytes text(4 * groups);
+    Scalar().encode(data.data(), groups, text.data(), GetParam().alphabet.data());
+    ExpectLikeScalar(kDecode, text, GetParam());
+    ExpectLikeScalar(kDecode, Random(4 * groups, rng), GetParam());
+  }
+}
+
+// Each byte value at each offset of the largest block (256 bytes), then a
+// tail: the bytes count up from a different start each time.
+TEST_P(KernelTest, EveryByteAtEveryOffset) {
+  for (unsigned start = 0; start < 256; ++start) {
+    Bytes in(1200);
+    std::iota(in.begin(), in.end(), static_cast<std::uint8_t>(start));
+    ExpectLikeScalar(kEncode, in, GetParam());
+    ExpectLikeScalar(kDecode, in, GetParam());
+  }
+}
+
+TEST_P(KernelTest, RandomInputs) {
+  std::mt19937 rng(2);
+  std::uniform_int_distribution<std::size_t> size(0, 20000);
+  for (int i = 0; i < 100; ++i) {
+    const Bytes in = Random(size(rng), rng);
+    ExpectLikeScalar(kEncode, in, GetParam());
+    ExpectLikeScalar(kDecode, in, GetParam());
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Tables, KernelTest, testing::ValuesIn(AllTables()),
+                         [](const auto& info) { return info.param.name; });
+
+TEST(KernelKnownTest, Base64Vectors) {
+  struct Case {
+    std::string_view data, text;
+  };
+  const Case cases[] = {
+      {"", ""}, {"Man", "TWFu"}, {"foobar", "Zm9vYmFy"}, {"\xFF\xEF\xBE", "/+++"}};
+  for (const auto& c : cases) {
+    const std::size_t groups = c.data.size() / 3;
+    Bytes text(4 * groups), data(3 * groups);
+    Active().encode(Text(c.data).data(), groups, text.data(), kBase64Alphabet.data());
+    EXPECT_EQ(text, Text(c.text));
+    Active().decode(Text(c.text).data(), groups, data.data(), kBase64Values.data());
+    EXPECT_EQ(data, Text(c.data));
+  }
+}
+
+// Fill, line breaks, blanks, NUL and bytes of 128 and above all decode as 63:
+// each one alone, and all of them mixed.
+TEST(KernelKnownTest, BytesOutsideTheAlphabetAre63) {
+  Bytes outside;
+  for (int b = 0; b < 256; ++b) {
+    if (std::find(kBase64Alphabet.begin(), kBase64Alphabet.end(), b) == kBase64Alphabet.end()) {
+      outside.push_back(static_cast<std::uint8_t>(b));
+    }
+  }
+  std::vector<Bytes> inputs;
+  for (std::uint8_t b : outside) inputs.push_back(Bytes(1000, b));
+  inputs.push_back(Bytes());
+  for (int i = 0; i < 1000; ++i) inputs.back().push_back(outside[i % outside.size()]);
+  for (const Bytes& in : inputs) {
+    Bytes out(in.size() / 4 * 3);
+    Active().decode(in.data(), in.size() / 4, out.data(), kBase64Values.data());
+    EXPECT_EQ(out, Bytes(out.size(), 0xFF)) << "byte " << int{in[0]};
+  }
+}
+
+// Outputs of several MiB, which a kernel may stream past the caches, at a few
+// alignments.
+TEST(KernelKnownTest, LargeInputs) {
+  std::mt19937 rng(3);
+  const Tables base64 = AllTables().front();
+  for (std::size_t extra = 0; extra < 2; ++extra) {
+    ExpectLikeScalar(kEncode, Random(3 * (2'500'000 + extra), rng), base64);
+    ExpectLikeScalar(kDecode, Random(4 * (3'300'000 + extra), rng), base64);
+  }
+}
+
+}  // namespace
+}  // namespace coder::kernels
