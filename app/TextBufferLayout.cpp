@@ -62,6 +62,7 @@ void TextBufferLayout::relayout(std::int64_t wrapWidth) {
 }
 
 void TextBufferLayout::update(qsizetype position, qsizetype removed, qsizetype inserted) {
+  if (!wrapping() && updateWithinRow(position, removed, inserted)) return;
   const qsizetype delta = inserted - removed;
   const qsizetype oldCount = rowCount();
   // A change at a row's start can pull characters, or the LF of a CR LF,
@@ -125,6 +126,66 @@ void TextBufferLayout::update(qsizetype position, qsizetype removed, qsizetype i
 
   for (qsizetype i = agree; i < oldCount; ++i) rows_[i] += delta;
   replaceRange(rows_, row + 1, agree, fresh);
+}
+
+bool TextBufferLayout::updateWithinRow(qsizetype position, qsizetype removed,
+                                       qsizetype inserted) {
+  const qsizetype row = rowOf(position, false);
+  const bool last = row + 1 == rowCount();
+  // The old row's line break took at most the two characters before the
+  // next row's start.
+  if (position == rows_[row] || (!last && position + removed > rows_[row + 1] - 2)) return false;
+  const QChar* s = text_.constData();
+  if (std::any_of(s + position, s + position + inserted,
+                  [](QChar c) { return c == u'\r' || c == u'\n'; })) {
+    return false;
+  }
+  const qsizetype limit = last ? std::numeric_limits<qsizetype>::max() : rows_[row + 1];
+  const auto after = std::upper_bound(
+      marks_.begin(), marks_.end(), position + removed,
+      [](qsizetype position, const Mark& mark) { return position < mark.position; });
+  // Without a mark after the edit, the rest of the row is short anyway.
+  if (after == marks_.end() || after->position >= limit) return false;
+
+  // Walk from the last mark before the edit to where the first mark after it
+  // has moved: from there on the row is the old one, shifted.
+  const qsizetype delta = inserted - removed;
+  const qsizetype target = after->position + delta;
+  const Mark origin = originAt(row, position - 1);
+  std::vector<Mark> fresh;
+  qsizetype i = origin.position;
+  std::int64_t x = origin.x;
+  for (qsizetype nextMark = i + kMarkSpacing; i < target;) {
+    if (i >= nextMark) {
+      fresh.push_back({i, x});
+      nextMark = i + kMarkSpacing;
+    }
+    int length = 1;
+    x += advanceAt(i, &length);
+    i += length;
+  }
+  // A surrogate pair formed across the mark's place: no shortcut.
+  if (i != target) return false;
+
+  const std::int64_t dx = x - after->x;
+  for (auto it = after; it != marks_.end(); ++it) {
+    if (it->position < limit) it->x += dx;
+    it->position += delta;
+  }
+  const auto first = std::upper_bound(
+      marks_.begin(), after, origin.position,
+      [](qsizetype position, const Mark& mark) { return position < mark.position; });
+  replaceRange(marks_, first - marks_.begin(), after - marks_.begin(), fresh);
+
+  const std::int64_t oldWidth = widths_[row];
+  widths_[row] += dx;
+  if (widths_[row] >= widest_) {
+    widest_ = widths_[row];
+  } else if (oldWidth == widest_) {
+    findWidest();
+  }
+  for (qsizetype k = row + 1; k < rowCount(); ++k) rows_[k] += delta;
+  return true;
 }
 
 qsizetype TextBufferLayout::rowEnd(qsizetype row) const {

@@ -69,6 +69,10 @@ class TextBufferLayout {
   // returns the next row's start, or -1 when the text ends in this row.
   qsizetype layRow(qsizetype rowStart, qsizetype from, std::int64_t x, std::int64_t* width,
                    std::vector<Mark>* marks) const;
+  // Follows an edit inside the characters of one no-wrap row that neither
+  // adds nor removes a line break, by walking only to the next mark and
+  // shifting the rest of the row; false when the edit is not such an edit.
+  bool updateWithinRow(qsizetype position, qsizetype removed, qsizetype inserted);
   // The last known point of `row` at or before `position`, or at or before `x`.
   Mark originAt(qsizetype row, qsizetype position) const;
   Mark originLeftOf(qsizetype row, std::int64_t x) const;

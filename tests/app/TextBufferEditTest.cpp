@@ -609,6 +609,9 @@ void TextBufferEditTest::layoutFollowsEdits_data() {
     row("type in the middle") << lines << 2500 << 0 << "iW" << wrap;
     row("type at start") << lines << 0 << 0 << "WWW" << wrap;
     row("delete in the middle") << lines << 1200 << 7 << "" << wrap;
+    row("type in the second line") << lines << 6500 << 0 << "W" << wrap;
+    row("delete in the second line") << lines << 5100 << 1500 << "" << wrap;
+    row("delete up to a mark") << lines << 1000 << 24 << "" << wrap;
     row("replace") << lines << 1024 << 3 << "mmmm" << wrap;
     row("split with CR LF") << lines << 4000 << 0 << "\r\n" << wrap;
     row("join lines") << lines << 5000 << 2 << "" << wrap;
@@ -648,7 +651,9 @@ void TextBufferEditTest::layoutFollowsEdits() {
     QCOMPARE(layout.rowEnd(row), fresh.rowEnd(row));
   }
   QCOMPARE(layout.widest(), fresh.widest());
-  for (const qsizetype at : {qsizetype{0}, text.size() / 3, text.size() / 2, text.size()}) {
+  QList<qsizetype> positions{text.size()};
+  for (qsizetype at = 0; at < text.size(); at += 97) positions << at;
+  for (const qsizetype at : positions) {
     const qsizetype row = fresh.rowOf(at, false);
     QCOMPARE(layout.x(row, at), fresh.x(row, at));
     QCOMPARE(layout.hit(row, fresh.x(row, at) + 64), fresh.hit(row, fresh.x(row, at) + 64));
