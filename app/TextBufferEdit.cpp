@@ -13,7 +13,6 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <QStyleHints>
-
 #include <algorithm>
 #include <climits>
 #include <iterator>
@@ -67,10 +66,17 @@ constexpr MotionKeys kMotions[] = {
 // Keys the editor acts on besides motions and typing; while it has the
 // focus they win over window shortcuts bound to the same keys.
 constexpr QKeySequence::StandardKey kEditingKeys[] = {
-    QKeySequence::SelectAll, QKeySequence::Copy,        QKeySequence::Cut,
-    QKeySequence::Paste,     QKeySequence::Undo,        QKeySequence::Redo,
-    QKeySequence::Delete,    QKeySequence::Backspace,   QKeySequence::DeleteStartOfWord,
-    QKeySequence::DeleteEndOfWord, QKeySequence::InsertParagraphSeparator,
+    QKeySequence::SelectAll,
+    QKeySequence::Copy,
+    QKeySequence::Cut,
+    QKeySequence::Paste,
+    QKeySequence::Undo,
+    QKeySequence::Redo,
+    QKeySequence::Delete,
+    QKeySequence::Backspace,
+    QKeySequence::DeleteStartOfWord,
+    QKeySequence::DeleteEndOfWord,
+    QKeySequence::InsertParagraphSeparator,
     QKeySequence::InsertLineSeparator,
 };
 
@@ -291,10 +297,13 @@ bool TextBufferEdit::event(QEvent* event) {
   if (event->type() == QEvent::ShortcutOverride) {
     auto* key = static_cast<QKeyEvent*>(event);
     const Qt::KeyboardModifiers modifiers = key->modifiers() & ~Qt::KeypadModifier;
-    const bool typing = (modifiers == Qt::NoModifier || modifiers == Qt::ShiftModifier) &&
-                        isTypable(key->text());
-    const auto matches = [key](QKeySequence::StandardKey standard) { return key->matches(standard); };
-    if (typing || isRedo(key) || std::any_of(std::begin(kEditingKeys), std::end(kEditingKeys), matches) ||
+    const bool typing =
+        (modifiers == Qt::NoModifier || modifiers == Qt::ShiftModifier) && isTypable(key->text());
+    const auto matches = [key](QKeySequence::StandardKey standard) {
+      return key->matches(standard);
+    };
+    if (typing || isRedo(key) ||
+        std::any_of(std::begin(kEditingKeys), std::end(kEditingKeys), matches) ||
         std::any_of(std::begin(kMotions), std::end(kMotions), [&](const MotionKeys& keys) {
           return matches(keys.move) || matches(keys.select);
         })) {
@@ -391,9 +400,8 @@ void TextBufferEdit::keyPressEvent(QKeyEvent* event) {
   } else if (event->matches(QKeySequence::InsertParagraphSeparator) ||
              event->matches(QKeySequence::InsertLineSeparator)) {
     replaceSelection(QStringLiteral("\r\n"), TextBufferUndo::Kind::Typing);
-  } else if (isTypable(event->text()) &&
-             (!(event->modifiers() & Qt::ControlModifier) ||
-              (event->modifiers() & Qt::AltModifier))) {
+  } else if (isTypable(event->text()) && (!(event->modifiers() & Qt::ControlModifier) ||
+                                          (event->modifiers() & Qt::AltModifier))) {
     replaceSelection(event->text(), TextBufferUndo::Kind::Typing);
   } else {
     event->ignore();
@@ -559,7 +567,8 @@ void TextBufferEdit::ensureLayout() const {
 
 void TextBufferEdit::invalidateLayout() {
   // The row at the top keeps showing its first character.
-  const qsizetype topRow = std::min<qsizetype>(verticalScrollBar()->value(), layout_.rowCount() - 1);
+  const qsizetype topRow =
+      std::min<qsizetype>(verticalScrollBar()->value(), layout_.rowCount() - 1);
   const qsizetype top = layoutDirty_ ? 0 : layout_.rowStart(topRow);
   layoutDirty_ = true;
   // Hidden, the viewport may not have its final width yet.
@@ -603,9 +612,10 @@ TextBufferEdit::Caret TextBufferEdit::caretAt(QPoint point) const {
   const int height = metrics_->rowHeight();
   const int offset = point.y() - kTopMargin;
   // Rounds down for points above the viewport too.
-  const qsizetype row = std::clamp<qsizetype>(
-      verticalScrollBar()->value() + (offset < 0 ? (offset - height + 1) / height : offset / height),
-      0, layout_.rowCount() - 1);
+  const qsizetype row =
+      std::clamp<qsizetype>(verticalScrollBar()->value() +
+                                (offset < 0 ? (offset - height + 1) / height : offset / height),
+                            0, layout_.rowCount() - 1);
   const qsizetype position =
       layout_.hit(row, units(point.x() - kTextMargin + horizontalScrollBar()->value()));
   return {position, position == layout_.rowEnd(row) && layout_.wraps(row)};
@@ -720,9 +730,9 @@ void TextBufferEdit::setCaret(qsizetype cursor, qsizetype anchor, bool trailing)
 qsizetype TextBufferEdit::nextPosition(qsizetype position) const {
   const qsizetype size = text_.size();
   if (position >= size) return size;
-  if (position + 1 < size && ((text_[position] == u'\r' && text_[position + 1] == u'\n') ||
-                              (text_[position].isHighSurrogate() &&
-                               text_[position + 1].isLowSurrogate()))) {
+  if (position + 1 < size &&
+      ((text_[position] == u'\r' && text_[position + 1] == u'\n') ||
+       (text_[position].isHighSurrogate() && text_[position + 1].isLowSurrogate()))) {
     return position + 2;
   }
   return position + 1;
@@ -730,9 +740,9 @@ qsizetype TextBufferEdit::nextPosition(qsizetype position) const {
 
 qsizetype TextBufferEdit::previousPosition(qsizetype position) const {
   if (position <= 0) return 0;
-  if (position >= 2 && ((text_[position - 2] == u'\r' && text_[position - 1] == u'\n') ||
-                        (text_[position - 2].isHighSurrogate() &&
-                         text_[position - 1].isLowSurrogate()))) {
+  if (position >= 2 &&
+      ((text_[position - 2] == u'\r' && text_[position - 1] == u'\n') ||
+       (text_[position - 2].isHighSurrogate() && text_[position - 1].isLowSurrogate()))) {
     return position - 2;
   }
   return position - 1;
@@ -773,9 +783,9 @@ TextBufferEdit::Caret TextBufferEdit::verticalMove(qsizetype rows) {
 }
 
 bool TextBufferEdit::navigate(QKeyEvent* event) {
-  const auto keys = std::find_if(std::begin(kMotions), std::end(kMotions), [&](const MotionKeys& k) {
-    return event->matches(k.move) || event->matches(k.select);
-  });
+  const auto keys = std::find_if(
+      std::begin(kMotions), std::end(kMotions),
+      [&](const MotionKeys& k) { return event->matches(k.move) || event->matches(k.select); });
   if (keys == std::end(kMotions)) return false;
   const bool select = event->matches(keys->select);
   ensureLayout();
@@ -783,12 +793,12 @@ bool TextBufferEdit::navigate(QKeyEvent* event) {
   Caret caret{cursor_, false};
   switch (keys->motion) {
     case Motion::NextChar:
-      caret.position = !select && hasSelectedText() ? std::max(cursor_, anchor_)
-                                                    : nextPosition(cursor_);
+      caret.position =
+          !select && hasSelectedText() ? std::max(cursor_, anchor_) : nextPosition(cursor_);
       break;
     case Motion::PreviousChar:
-      caret.position = !select && hasSelectedText() ? std::min(cursor_, anchor_)
-                                                    : previousPosition(cursor_);
+      caret.position =
+          !select && hasSelectedText() ? std::min(cursor_, anchor_) : previousPosition(cursor_);
       break;
     case Motion::NextWord:
       caret.position = nextWord(cursor_);

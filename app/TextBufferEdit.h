@@ -5,7 +5,6 @@
 #include <QAbstractScrollArea>
 #include <QBasicTimer>
 #include <QString>
-
 #include <cstdint>
 #include <memory>
 

@@ -103,18 +103,17 @@ void TextBufferLayout::update(qsizetype position, qsizetype removed, qsizetype i
     const auto firstMark = std::upper_bound(
         marks_.begin(), marks_.end(), origin.position,
         [](qsizetype position, const Mark& mark) { return position < mark.position; });
-    const auto lastMark =
-        agree < oldCount
-            ? std::lower_bound(firstMark, marks_.end(), rows_[agree],
-                               [](const Mark& mark, qsizetype position) {
-                                 return mark.position < position;
-                               })
-            : marks_.end();
+    const auto lastMark = agree < oldCount
+                              ? std::lower_bound(firstMark, marks_.end(), rows_[agree],
+                                                 [](const Mark& mark, qsizetype position) {
+                                                   return mark.position < position;
+                                                 })
+                              : marks_.end();
     for (auto it = lastMark; it != marks_.end(); ++it) it->position += delta;
     replaceRange(marks_, firstMark - marks_.begin(), lastMark - marks_.begin(), freshMarks);
 
-    const bool lostWidest =
-        std::find(widths_.begin() + row, widths_.begin() + agree, widest_) != widths_.begin() + agree;
+    const bool lostWidest = std::find(widths_.begin() + row, widths_.begin() + agree, widest_) !=
+                            widths_.begin() + agree;
     const std::int64_t freshWidest = *std::max_element(freshWidths.begin(), freshWidths.end());
     replaceRange(widths_, row, agree, freshWidths);
     if (freshWidest >= widest_) {
@@ -128,8 +127,7 @@ void TextBufferLayout::update(qsizetype position, qsizetype removed, qsizetype i
   replaceRange(rows_, row + 1, agree, fresh);
 }
 
-bool TextBufferLayout::updateWithinRow(qsizetype position, qsizetype removed,
-                                       qsizetype inserted) {
+bool TextBufferLayout::updateWithinRow(qsizetype position, qsizetype removed, qsizetype inserted) {
   const qsizetype row = rowOf(position, false);
   const bool last = row + 1 == rowCount();
   // The old row's line break took at most the two characters before the
@@ -336,9 +334,8 @@ TextBufferLayout::Mark TextBufferLayout::originLeftOf(qsizetype row, std::int64_
   const auto last = row + 1 < rowCount()
                         ? std::lower_bound(first, marks_.end(), rows_[row + 1] - 1, byPosition)
                         : marks_.end();
-  const auto it = std::upper_bound(first, last, x, [](std::int64_t x, const Mark& mark) {
-    return x < mark.x;
-  });
+  const auto it =
+      std::upper_bound(first, last, x, [](std::int64_t x, const Mark& mark) { return x < mark.x; });
   if (it != first) return *(it - 1);
   return {rows_[row], 0};
 }

@@ -2,7 +2,6 @@
 
 #include <QFontMetrics>
 #include <QString>
-
 #include <algorithm>
 #include <cmath>
 
@@ -37,8 +36,7 @@ std::int32_t TextBufferMetrics::measure(char32_t code) {
   if (code >= kUnits) {
     const auto it = astral_.constFind(code);
     if (it != astral_.constEnd()) return *it;
-    const std::int32_t advance =
-        toUnits(metrics_.horizontalAdvance(QString::fromUcs4(&code, 1)));
+    const std::int32_t advance = toUnits(metrics_.horizontalAdvance(QString::fromUcs4(&code, 1)));
     astral_.insert(code, advance);
     return advance;
   }

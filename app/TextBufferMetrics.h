@@ -4,7 +4,6 @@
 #include <QFont>
 #include <QFontMetricsF>
 #include <QHash>
-
 #include <cstdint>
 #include <memory>
 
@@ -15,7 +14,7 @@
 class TextBufferMetrics {
  public:
   // Table entries below zero mark characters that need more than a look-up.
-  static constexpr std::int32_t kLineBreak = -1;     // CR or LF
+  static constexpr std::int32_t kLineBreak = -1;      // CR or LF
   static constexpr std::int32_t kHighSurrogate = -2;  // maybe the start of a pair
   static constexpr std::int32_t kUnmeasured = -3;     // not asked for yet
 

@@ -2,7 +2,6 @@
 #pragma once
 
 #include <QString>
-
 #include <deque>
 
 // Every step is kept as the edit that reverses it: put `text` in place of

@@ -12,7 +12,6 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QWheelEvent>
-
 #include <memory>
 
 #include "app/TextBufferEdit.h"
@@ -440,14 +439,11 @@ void TextBufferEditTest::keyboardSelection_data() {
   QTest::newRow("Shift+Home") << 6 << int(Qt::Key_Home) << shift << "one tw";
   QTest::newRow("Ctrl+Shift+Right") << 0 << int(Qt::Key_Right) << controlShift << "one ";
   QTest::newRow("Ctrl+Shift+End") << 11 << int(Qt::Key_End) << controlShift << "ree\r\nfour";
-  QTest::newRow("Ctrl+Shift+Home") << 10 << int(Qt::Key_Home) << controlShift
-                                   << "one two\r\nt";
+  QTest::newRow("Ctrl+Shift+Home") << 10 << int(Qt::Key_Home) << controlShift << "one two\r\nt";
   QTest::newRow("Shift+Down") << 0 << int(Qt::Key_Down) << shift << "one two\r\n";
   QTest::newRow("Shift+Up") << 11 << int(Qt::Key_Up) << shift << "e two\r\nth";
-  QTest::newRow("Shift+PgDn") << 0 << int(Qt::Key_PageDown) << shift
-                              << "one two\r\nthree\r\nfour";
-  QTest::newRow("Shift+PgUp") << 20 << int(Qt::Key_PageUp) << shift
-                              << "one two\r\nthree\r\nfour";
+  QTest::newRow("Shift+PgDn") << 0 << int(Qt::Key_PageDown) << shift << "one two\r\nthree\r\nfour";
+  QTest::newRow("Shift+PgUp") << 20 << int(Qt::Key_PageUp) << shift << "one two\r\nthree\r\nfour";
 }
 
 void TextBufferEditTest::keyboardSelection() {
@@ -535,8 +531,8 @@ void TextBufferEditTest::wrapMatchesFontAdvances_data() {
   QTest::addColumn<int>("width");
   QTest::newRow("Base64 at 529") << base64Line(20000) << 529;
   QTest::newRow("Base64 at 200") << base64Line(5003) << 200;
-  QTest::newRow("Chinese and Latin") << QString::fromUtf8("图片转换 Base64 文本 ").repeated(40)
-                                     << 300;
+  QTest::newRow("Chinese and Latin")
+      << QString::fromUtf8("图片转换 Base64 文本 ").repeated(40) << 300;
 }
 
 void TextBufferEditTest::wrapMatchesFontAdvances() {
@@ -625,8 +621,8 @@ void TextBufferEditTest::layoutFollowsEdits_data() {
     row("insert into empty") << QString() << 0 << 0 << lines << wrap;
   }
   // -1: at the start of the second row, which the first row can then take.
-  QTest::newRow("wrap, narrow for wide at a wrap") << QString("W").repeated(500) << -1 << 1 << "i"
-                                                   << 300;
+  QTest::newRow("wrap, narrow for wide at a wrap")
+      << QString("W").repeated(500) << -1 << 1 << "i" << 300;
 }
 
 void TextBufferEditTest::layoutFollowsEdits() {
@@ -757,10 +753,10 @@ void TextBufferEditTest::contextMenuActions() {
   edit_->setReadOnly(readOnly);
   std::unique_ptr<QMenu> menu(edit_->createStandardContextMenu());
 
-  const QStringList names{"edit-undo", "edit-redo",   "edit-cut",  "edit-copy",
+  const QStringList names{"edit-undo",  "edit-redo",   "edit-cut",  "edit-copy",
                           "edit-paste", "edit-delete", "select-all"};
-  const QList<bool> enabled{!readOnly, false, !readOnly && selected, selected, !readOnly,
-                            !readOnly && selected, true};
+  const QList<bool> enabled{
+      !readOnly, false, !readOnly && selected, selected, !readOnly, !readOnly && selected, true};
   QStringList found;
   for (QAction* action : menu->actions()) {
     if (!action->isSeparator()) found << action->objectName();
@@ -821,7 +817,8 @@ void TextBufferEditTest::multiLineCjkText() {
   const QColor base = edit_->palette().color(QPalette::Base);
   for (qsizetype row = 0; row + 1 < lines.size(); ++row) {
     // The caret after each line stands where the font's advances put it.
-    edit_->setCursorPosition(static_cast<int>(text.indexOf(lines[row] + "\r\n") + lines[row].size()));
+    edit_->setCursorPosition(
+        static_cast<int>(text.indexOf(lines[row] + "\r\n") + lines[row].size()));
     const QRect caret = edit_->inputMethodQuery(Qt::ImCursorRectangle).toRect();
     const int expected = TextBufferEdit::kTextMargin + qFloor(advanceOf(lines[row], edit_->font()));
     QCOMPARE(caret.left() - edit_->viewport()->x(), expected);
