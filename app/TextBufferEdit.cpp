@@ -353,11 +353,15 @@ void TextBufferEdit::inputMethodEvent(QInputMethodEvent* event) {
     event->ignore();
     return;
   }
-  if (event->replacementLength() > 0 && !hasSelectedText()) {
+  // Composing starts, goes on or ends; an event with nothing new, as sent
+  // when composing is reset, leaves the text and the selection alone.
+  const bool input = !event->commitString().isEmpty() || event->replacementLength() > 0 ||
+                     event->preeditString() != preedit_;
+  if (input && event->replacementLength() > 0 && !hasSelectedText()) {
     const qsizetype start = snap(cursor_ + event->replacementStart());
     setCaret(snap(start + event->replacementLength()), start);
   }
-  if (!event->commitString().isEmpty() || hasSelectedText()) {
+  if (input && (!event->commitString().isEmpty() || hasSelectedText())) {
     replaceSelection(event->commitString(), TextBufferUndo::Kind::Typing);
   }
   preedit_ = event->preeditString();

@@ -396,8 +396,12 @@ void TextBufferEditTest::backspacesCoalesce() {
 }
 
 void TextBufferEditTest::inputMethodCommitsText() {
-  edit_->setText(QStringLiteral("ab"));
-  edit_->setCursorPosition(1);
+  edit_->setText(QStringLiteral("aXb"));
+  edit_->setSelection(1, 1);
+  QInputMethodEvent nothing;
+  QApplication::sendEvent(edit_, &nothing);
+  QCOMPARE(edit_->selectedText(), QStringLiteral("X"));
+  // Composing replaces the selection.
   QInputMethodEvent compose(QString::fromUtf8("tu"), {});
   QApplication::sendEvent(edit_, &compose);
   QCOMPARE(edit_->text(), QStringLiteral("ab"));
