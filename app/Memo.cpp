@@ -21,15 +21,12 @@ void ForEachLine(const QString& text, Visit line) {
 
 }  // namespace
 
-QString ToQString(const std::u16string& text) {
-  return QString(reinterpret_cast<const QChar*>(text.data()), static_cast<qsizetype>(text.size()));
-}
-
-std::u16string ToU16(const QString& text) { return text.toStdU16String(); }
-
 TMemo::TMemo(QWidget* parent) : FEdit(new TextBufferEdit(parent)), FLines(FEdit) {}
 
-std::u16string TMemo::Text() const { return ToU16(FEdit->text()); }
+std::u16string_view TMemo::Text() const {
+  const QString& text = FEdit->text();
+  return {reinterpret_cast<const char16_t*>(text.utf16()), static_cast<std::size_t>(text.size())};
+}
 
 int TMemo::TMemoLines::Count() const {
   int count = 0;
@@ -42,7 +39,7 @@ std::u16string TMemo::TMemoLines::Get(int Index) const {
   int i = 0;
   ForEachLine(FEdit->text(), [&](qsizetype start, qsizetype length) {
     if (i++ != Index) return true;
-    found = ToU16(FEdit->text().mid(start, length));
+    found = FEdit->text().mid(start, length).toStdU16String();
     return false;
   });
   return found;
@@ -50,9 +47,12 @@ std::u16string TMemo::TMemoLines::Get(int Index) const {
 
 void TMemo::TMemoLines::Add(const std::u16string& S) {
   const QString& text = FEdit->text();
+  const bool newLine = !text.isEmpty() && !IsBreak(text.back());
+  // Built at its final size: the line may be the whole text of a big picture.
   QString added;
-  if (!text.isEmpty() && !IsBreak(text.back())) added = QStringLiteral("\r\n");
-  added += ToQString(S);
+  added.reserve(static_cast<qsizetype>(S.size()) + 4);
+  if (newLine) added += QStringLiteral("\r\n");
+  added.append(reinterpret_cast<const QChar*>(S.data()), static_cast<qsizetype>(S.size()));
   added += QStringLiteral("\r\n");
   FEdit->appendText(added);
 }

@@ -19,7 +19,7 @@ class TMemo : public convert::ITextArea {
   TextBufferEdit* Widget() const { return FEdit; }
 
   void Clear() override { FEdit->clear(); }
-  std::u16string Text() const override;
+  std::u16string_view Text() const override;
   platform::TStrings& Lines() override { return FLines; }
 
  private:
@@ -44,8 +44,5 @@ class TMemo : public convert::ITextArea {
   TextBufferEdit* FEdit;
   TMemoLines FLines;
 };
-
-QString ToQString(const std::u16string& text);
-std::u16string ToU16(const QString& text);
 
 }  // namespace app

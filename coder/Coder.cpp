@@ -15,7 +15,7 @@ TextEncodingRef OrEightBit(const TextEncodingRef& AByteEncoding) {
 }
 
 // A memory stream holding the text's bytes, rewound.
-void Fill(TMemoryStream& stream, const std::u16string& AIn, const TextEncodingRef& AByteEncoding) {
+void Fill(TMemoryStream& stream, std::u16string_view AIn, const TextEncodingRef& AByteEncoding) {
   WriteTextToStream(&stream, AIn, OrEightBit(AByteEncoding));
   stream.SetPosition(0);
 }
@@ -46,21 +46,21 @@ void TEncoder::Encode(TStream* ASrcStream, TStrings* ADestStrings, std::int32_t 
   ADestStrings->LoadFromStream(encoded);
 }
 
-std::u16string TEncoder::Encode(const std::u16string& AIn, const TextEncodingRef& AByteEncoding) {
+std::u16string TEncoder::Encode(std::u16string_view AIn, const TextEncodingRef& AByteEncoding) {
   if (AIn.empty()) return {};
   TMemoryStream source;
   Fill(source, AIn, AByteEncoding);
   return Encode(&source, -1);
 }
 
-void TEncoder::Encode(const std::u16string& AIn, TStrings* ADestStrings,
+void TEncoder::Encode(std::u16string_view AIn, TStrings* ADestStrings,
                       const TextEncodingRef& AByteEncoding) {
   TMemoryStream source;
   Fill(source, AIn, AByteEncoding);
   Encode(&source, ADestStrings, -1);
 }
 
-void TEncoder::Encode(const std::u16string& AIn, TStream* ADestStream,
+void TEncoder::Encode(std::u16string_view AIn, TStream* ADestStream,
                       const TextEncodingRef& AByteEncoding) {
   TMemoryStream source;
   Fill(source, AIn, AByteEncoding);
@@ -73,17 +73,17 @@ std::unique_ptr<TEncoder> TEncoderClass::Create() const {
   return std::unique_ptr<TEncoder>(FFactory(nullptr));
 }
 
-std::u16string TEncoderClass::EncodeString(const std::u16string& AIn,
+std::u16string TEncoderClass::EncodeString(std::u16string_view AIn,
                                            const TextEncodingRef& AByteEncoding) const {
   return Create()->Encode(AIn, AByteEncoding);
 }
 
-void TEncoderClass::EncodeString(const std::u16string& AIn, TStrings* ADestStrings,
+void TEncoderClass::EncodeString(std::u16string_view AIn, TStrings* ADestStrings,
                                  const TextEncodingRef& AByteEncoding) const {
   Create()->Encode(AIn, ADestStrings, AByteEncoding);
 }
 
-void TEncoderClass::EncodeString(const std::u16string& AIn, TStream* ADestStream,
+void TEncoderClass::EncodeString(std::u16string_view AIn, TStream* ADestStream,
                                  const TextEncodingRef& AByteEncoding) const {
   Create()->Encode(AIn, ADestStream, AByteEncoding);
 }
@@ -138,7 +138,7 @@ const TDecoderClass& TDecoder::Class() {
 
 void TDecoder::Decode(TStream*, std::int32_t) { throw platform::EAbstractError(); }
 
-void TDecoder::Decode(const std::u16string& AIn) {
+void TDecoder::Decode(std::u16string_view AIn) {
   CheckSizeLimit(static_cast<std::int64_t>(AIn.size()), kMaxCount, "decode");
   TMemoryStream source;
   Fill(source, AIn, Encoding8Bit());
@@ -151,7 +151,7 @@ std::unique_ptr<TDecoder> TDecoderClass::Create() const {
   return std::unique_ptr<TDecoder>(FFactory(nullptr));
 }
 
-void TDecoderClass::DecodeStream(const std::u16string& AIn, TStream* ADestStream) const {
+void TDecoderClass::DecodeStream(std::u16string_view AIn, TStream* ADestStream) const {
   const std::unique_ptr<TDecoder> decoder = Create();
   decoder->DecodeBegin(ADestStream);
   try {
@@ -163,7 +163,7 @@ void TDecoderClass::DecodeStream(const std::u16string& AIn, TStream* ADestStream
   decoder->DecodeEnd();
 }
 
-std::u16string TDecoderClass::DecodeString(const std::u16string& AIn,
+std::u16string TDecoderClass::DecodeString(std::u16string_view AIn,
                                            const TextEncodingRef& AByteEncoding) const {
   TMemoryStream decoded;
   DecodeStream(AIn, &decoded);
@@ -171,7 +171,7 @@ std::u16string TDecoderClass::DecodeString(const std::u16string& AIn,
   return ReadTextFromStream(&decoded, -1, OrEightBit(AByteEncoding));
 }
 
-TBytes TDecoderClass::DecodeBytes(const std::u16string& AIn) const {
+TBytes TDecoderClass::DecodeBytes(std::u16string_view AIn) const {
   TMemoryStream decoded;
   DecodeStream(AIn, &decoded);
   decoded.SetPosition(0);

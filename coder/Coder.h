@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "coder/BaseComponent.h"
 #include "coder/CoderGlobal.h"
@@ -28,10 +29,10 @@ class TEncoderClass {
 
   std::unique_ptr<TEncoder> Create() const;
 
-  std::u16string EncodeString(const std::u16string& AIn, const TextEncodingRef& AByteEncoding = {}) const;
-  void EncodeString(const std::u16string& AIn, TStrings* ADestStrings,
+  std::u16string EncodeString(std::u16string_view AIn, const TextEncodingRef& AByteEncoding = {}) const;
+  void EncodeString(std::u16string_view AIn, TStrings* ADestStrings,
                     const TextEncodingRef& AByteEncoding = {}) const;
-  void EncodeString(const std::u16string& AIn, TStream* ADestStream,
+  void EncodeString(std::u16string_view AIn, TStream* ADestStream,
                     const TextEncodingRef& AByteEncoding = {}) const;
 
   std::u16string EncodeBytes(const TBytes& ABytes) const;
@@ -66,9 +67,9 @@ class TEncoder : public TBaseComponent {
   // Replaces the lines of `ADestStrings` with the encoded text.
   void Encode(TStream* ASrcStream, TStrings* ADestStrings, std::int32_t ABytes = -1);
 
-  std::u16string Encode(const std::u16string& AIn, const TextEncodingRef& AByteEncoding = {});
-  void Encode(const std::u16string& AIn, TStrings* ADestStrings, const TextEncodingRef& AByteEncoding = {});
-  void Encode(const std::u16string& AIn, TStream* ADestStream, const TextEncodingRef& AByteEncoding = {});
+  std::u16string Encode(std::u16string_view AIn, const TextEncodingRef& AByteEncoding = {});
+  void Encode(std::u16string_view AIn, TStrings* ADestStrings, const TextEncodingRef& AByteEncoding = {});
+  void Encode(std::u16string_view AIn, TStream* ADestStream, const TextEncodingRef& AByteEncoding = {});
 };
 
 // The class of a decoder; see TEncoderClass.
@@ -81,9 +82,9 @@ class TDecoderClass {
   std::unique_ptr<TDecoder> Create() const;
 
   // Writes the bytes decoded from `AIn` into `ADestStream` at its position.
-  void DecodeStream(const std::u16string& AIn, TStream* ADestStream) const;
-  std::u16string DecodeString(const std::u16string& AIn, const TextEncodingRef& AByteEncoding = {}) const;
-  TBytes DecodeBytes(const std::u16string& AIn) const;
+  void DecodeStream(std::u16string_view AIn, TStream* ADestStream) const;
+  std::u16string DecodeString(std::u16string_view AIn, const TextEncodingRef& AByteEncoding = {}) const;
+  TBytes DecodeBytes(std::u16string_view AIn) const;
 
  private:
   Factory FFactory;
@@ -107,7 +108,7 @@ class TDecoder : public TBaseComponent {
   // here.
   virtual void Decode(TStream* ASrcStream, std::int32_t ABytes = -1);
   // Decodes the text, one byte per character through the 8-bit encoding.
-  void Decode(const std::u16string& AIn);
+  void Decode(std::u16string_view AIn);
 
  protected:
   // The destination between DecodeBegin and DecodeEnd; not owned.

@@ -20,7 +20,7 @@ using platform::EEncodingError;
 
 [[noreturn]] void Refuse(const char* text) { throw EEncodingError(text); }
 
-void CheckCharRange(const std::u16string& S, std::int32_t CharIndex, std::int32_t CharCount) {
+void CheckCharRange(std::u16string_view S, std::int32_t CharIndex, std::int32_t CharCount) {
   const auto length = static_cast<std::int64_t>(S.size());
   if (CharIndex < 1 || CharIndex > length + 1) Refuse("Character index out of bounds (%d)", CharIndex);
   if (CharCount < 0 || CharIndex - 1 + static_cast<std::int64_t>(CharCount) > length)
@@ -47,13 +47,13 @@ TextEncodingRef OrDefault(const TextEncodingRef& Encoding) {
 
 // ---- convenience forms ----
 
-std::int32_t TTextEncodingBase::GetByteCount(const std::u16string& S, std::int32_t CharIndex,
+std::int32_t TTextEncodingBase::GetByteCount(std::u16string_view S, std::int32_t CharIndex,
                                              std::int32_t CharCount) const {
   CheckCharRange(S, CharIndex, CharCount);
   return GetByteCount(S.data() + CharIndex - 1, CharCount);
 }
 
-std::int32_t TTextEncodingBase::GetBytes(const std::u16string& S, std::int32_t CharIndex,
+std::int32_t TTextEncodingBase::GetBytes(std::u16string_view S, std::int32_t CharIndex,
                                          std::int32_t CharCount, TBytes& Bytes,
                                          std::int32_t ByteIndex) const {
   CheckCharRange(S, CharIndex, CharCount);
@@ -142,7 +142,7 @@ std::int64_t StreamBytesLeft(TStream* Stream, std::int64_t Count) {
   return Count < 0 ? left : std::min(left, Count);
 }
 
-TBytes TextToBytes(const std::u16string& S, std::int32_t Length, std::int32_t Start,
+TBytes TextToBytes(std::u16string_view S, std::int32_t Length, std::int32_t Start,
                    const TextEncodingRef& Encoding) {
   std::int64_t n = std::max<std::int64_t>(static_cast<std::int64_t>(S.size()) - (Start - 1), 0);
   if (Length >= 0 && Length < n) n = Length;
@@ -165,7 +165,7 @@ std::u16string BytesToText(const TBytes& Bytes, std::int32_t Start, std::int32_t
   return OrDefault(Encoding)->GetString(Bytes, Start, n);
 }
 
-void WriteTextToStream(TStream* Stream, const std::u16string& S, const TextEncodingRef& Encoding) {
+void WriteTextToStream(TStream* Stream, std::u16string_view S, const TextEncodingRef& Encoding) {
   TBulk::Write(Stream, TextToBytes(S, -1, 1, Encoding));
 }
 

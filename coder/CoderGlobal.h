@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "coder/Bytes.h"
 #include "platform/Stream.h"
@@ -29,9 +30,9 @@ class ITextEncoding {
 
   // Convenience forms on whole strings and arrays; they check their
   // arguments and raise EEncodingError. `CharIndex` is 1-based.
-  virtual std::int32_t GetByteCount(const std::u16string& S, std::int32_t CharIndex,
+  virtual std::int32_t GetByteCount(std::u16string_view S, std::int32_t CharIndex,
                                     std::int32_t CharCount) const = 0;
-  virtual std::int32_t GetBytes(const std::u16string& S, std::int32_t CharIndex,
+  virtual std::int32_t GetBytes(std::u16string_view S, std::int32_t CharIndex,
                                 std::int32_t CharCount, TBytes& Bytes,
                                 std::int32_t ByteIndex) const = 0;
   virtual std::u16string GetString(const TBytes& Bytes, std::int32_t ByteIndex,
@@ -51,9 +52,9 @@ class TTextEncodingBase : public ITextEncoding {
   using ITextEncoding::GetByteCount;
   using ITextEncoding::GetBytes;
 
-  std::int32_t GetByteCount(const std::u16string& S, std::int32_t CharIndex,
+  std::int32_t GetByteCount(std::u16string_view S, std::int32_t CharIndex,
                             std::int32_t CharCount) const override;
-  std::int32_t GetBytes(const std::u16string& S, std::int32_t CharIndex, std::int32_t CharCount,
+  std::int32_t GetBytes(std::u16string_view S, std::int32_t CharIndex, std::int32_t CharCount,
                         TBytes& Bytes, std::int32_t ByteIndex) const override;
   std::u16string GetString(const TBytes& Bytes, std::int32_t ByteIndex,
                            std::int32_t ByteCount) const override;
@@ -113,14 +114,14 @@ std::int64_t StreamBytesLeft(TStream* Stream, std::int64_t Count);
 
 // The bytes of `Length` characters (-1: to the end) from the 1-based `Start`;
 // no encoding means the ASCII encoding.
-TBytes TextToBytes(const std::u16string& S, std::int32_t Length = -1, std::int32_t Start = 1,
+TBytes TextToBytes(std::u16string_view S, std::int32_t Length = -1, std::int32_t Start = 1,
                    const TextEncodingRef& Encoding = {});
 // The text of `Length` bytes (-1: to the end) from the 0-based `Start`; no
 // encoding means the ASCII encoding.
 std::u16string BytesToText(const TBytes& Bytes, std::int32_t Start = 0, std::int32_t Length = -1,
                            const TextEncodingRef& Encoding = {});
 
-void WriteTextToStream(TStream* Stream, const std::u16string& S, const TextEncodingRef& Encoding);
+void WriteTextToStream(TStream* Stream, std::u16string_view S, const TextEncodingRef& Encoding);
 // The text of exactly the bytes one read of `Count` (-1: the rest) delivers.
 std::u16string ReadTextFromStream(TStream* Stream, std::int32_t Count,
                                   const TextEncodingRef& Encoding);

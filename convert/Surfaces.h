@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "platform/Strings.h"
 
@@ -22,7 +23,8 @@ class ITextArea {
  public:
   virtual ~ITextArea() = default;
   virtual void Clear() = 0;
-  virtual std::u16string Text() const = 0;
+  // The whole text, without a copy: valid until the area next changes.
+  virtual std::u16string_view Text() const = 0;
   virtual platform::TStrings& Lines() = 0;
 };
 

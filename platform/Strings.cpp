@@ -51,13 +51,11 @@ void TStrings::LoadFromStream(TStream& Stream) {
   SetText(text);
 }
 
-std::u16string Trim(std::u16string S) {
+std::u16string_view Trim(std::u16string_view S) {
   std::size_t first = 0, last = S.size();
   while (first < last && S[first] <= u' ') ++first;
   while (last > first && S[last - 1] <= u' ') --last;
-  S.resize(last);
-  S.erase(0, first);
-  return S;
+  return S.substr(first, last - first);
 }
 
 std::string ExtractFileDir(const std::string& FileName) {

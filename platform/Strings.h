@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "Stream.h"
@@ -49,9 +50,8 @@ class TStringList : public TStrings {
   std::vector<std::u16string> FLines;
 };
 
-// `S` without the characters of code 32 or less at either end; trims in
-// place, so a text handed over by value is not copied.
-std::u16string Trim(std::u16string S);
+// `S` without the characters of code 32 or less at either end.
+std::u16string_view Trim(std::u16string_view S);
 
 // The folder part of `FileName`: everything before its last '/', or "/" for
 // a file in the root.

@@ -152,7 +152,6 @@ void WindowTest::controlsHaveTheirNamesTextsAndPlaces() {
 
   QCOMPARE(MemoText(), QStringLiteral(" #\r\n # 图片在线转换为Base64，移动开发、HTML5开发、必备的DataURI工具\r\n"
                                       " # 支持 PNG、GIF、JPG、BMP、TIF、PSD、ICO 等格式\r\n #\r\n"));
-  const std::u16string tips = form->Memo2->Text();
   QCOMPARE(form->Memo2->Lines().Count(), 10);
   QCOMPARE(form->Memo2->Lines().Get(3), std::u16string(u"data:[][;charset=][;base64],"));
   QCOMPARE(form->Memo2->Lines().Get(1), std::u16string());

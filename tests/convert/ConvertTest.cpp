@@ -30,8 +30,9 @@ struct ScriptedDialog : convert::IOpenDialog {
 // A text area whose text is its lines, each followed by CR LF.
 struct TextArea : convert::ITextArea {
   platform::TStringList lines;
+  mutable std::u16string text;
   void Clear() override { lines.Clear(); }
-  std::u16string Text() const override { return lines.Text(); }
+  std::u16string_view Text() const override { return text = lines.Text(); }
   platform::TStrings& Lines() override { return lines; }
 };
 
