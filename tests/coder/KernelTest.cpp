@@ -22,8 +22,8 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-// A copy of some bytes between two inaccessible pages, flush against one of
-// them, so that an access past that end faults.
+// A buffer between two inaccessible pages, flush against one of them, so
+// that an access past that end faults.
 class Guarded {
  public:
   enum Side { kAgainstEnd, kAgainstStart };
@@ -119,11 +119,10 @@ void ExpectLikeScalar(Direction direction, const Bytes& in, const Tables& tables
     const Guarded src(in, side), dst(expected.size(), side), guarded_table(table, side);
     Run(Active(), direction, src.data(), groups, dst.data(), guarded_table.data());
     const auto got = dst.bytes();
-    const auto same = std::mismatch(got.begin(), got.end(), expected.begin()).first - got.begin();
-    EXPECT_EQ(same, std::ssize(got))
-        << "bytes alike before the first difference: " << (encode ? "encode" : "decode") << " of "
-        << groups << " groups, tables " << tables.name << ", flush against the "
-        << (side == Guarded::kAgainstEnd ? "end" : "start");
+    const auto alike = std::mismatch(got.begin(), got.end(), expected.begin()).first - got.begin();
+    EXPECT_EQ(alike, std::ssize(got))
+        << (encode ? "encode" : "decode") << " of " << groups << " groups, tables " << tables.name
+        << ", flush against the " << (side == Guarded::kAgainstEnd ? "end" : "start");
   }
 }
 
