@@ -1,5 +1,7 @@
 #include "Memo.h"
 
+#include "platform/LargeBuffer.h"
+
 namespace app {
 namespace {
 
@@ -51,6 +53,7 @@ void TMemo::TMemoLines::Add(const std::u16string& S) {
   // Built at its final size: the line may be the whole text of a big picture.
   QString added;
   added.reserve(static_cast<qsizetype>(S.size()) + 4);
+  platform::AdviseLargeBuffer(added.data(), static_cast<std::size_t>(added.capacity()) * sizeof(QChar));
   if (newLine) added += QStringLiteral("\r\n");
   added.append(reinterpret_cast<const QChar*>(S.data()), static_cast<qsizetype>(S.size()));
   added += QStringLiteral("\r\n");

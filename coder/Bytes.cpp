@@ -5,6 +5,7 @@
 #include <new>
 
 #include "platform/Errors.h"
+#include "platform/LargeBuffer.h"
 
 namespace coder {
 
@@ -71,6 +72,7 @@ void TBytes::Allocate(std::int32_t capacity) {
   } catch (const std::bad_alloc&) {
     throw platform::EOutOfMemory();
   }
+  platform::AdviseLargeBuffer(FData.get(), static_cast<std::size_t>(capacity));
   FCapacity = capacity;
 }
 

@@ -6,6 +6,7 @@
 
 #include "coder/StreamHelper.h"
 #include "platform/Errors.h"
+#include "platform/LargeBuffer.h"
 
 namespace coder {
 namespace {
@@ -179,8 +180,12 @@ std::u16string ReadTextFromStream(TStream* Stream, std::int32_t Count,
   const TBulk bytes(Stream, static_cast<std::int32_t>(count));
   if (bytes.Delivered() < 1) return {};
   const TextEncodingRef encoding = OrDefault(Encoding);
-  std::u16string text(static_cast<std::size_t>(encoding->GetCharCount(bytes.Data(), bytes.Delivered())), u'\0');
-  encoding->GetChars(bytes.Data(), bytes.Delivered(), text.data(), static_cast<std::int32_t>(text.size()));
+  const auto length = static_cast<std::size_t>(encoding->GetCharCount(bytes.Data(), bytes.Delivered()));
+  std::u16string text;
+  text.reserve(length);
+  platform::AdviseLargeBuffer(text.data(), length * sizeof(char16_t));
+  text.resize(length);
+  encoding->GetChars(bytes.Data(), bytes.Delivered(), text.data(), static_cast<std::int32_t>(length));
   return text;
 }
 

@@ -6,6 +6,7 @@
 
 #include "AtomicFile.h"
 #include "Errors.h"
+#include "LargeBuffer.h"
 
 namespace platform {
 
@@ -63,6 +64,7 @@ void TMemoryStream::Reserve(std::int64_t capacity) {
   } catch (const std::length_error&) {
     throw EStreamError(kMemoryStreamExpandError);
   }
+  AdviseLargeBuffer(grown.get(), static_cast<std::size_t>(capacity));
   if (FSize > 0) std::memcpy(grown.get(), FMemory.get(), static_cast<std::size_t>(FSize));
   FMemory = std::move(grown);
   FCapacity = capacity;
