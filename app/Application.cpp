@@ -15,7 +15,7 @@ TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {}
 void TApplication::Initialize() {
   setApplicationName(QStringLiteral("quenderel"));
   setApplicationVersion(QStringLiteral(QUENDEREL_VERSION));
-  setDesktopFileName(QStringLiteral("quenderel"));
+  setDesktopFileName(QStringLiteral("com.orvanta.Quenderel"));
   QIcon icon;
   for (int size : {16, 32, 48, 64, 128})
     icon.addFile(QStringLiteral(":/icons/quenderel-%1.png").arg(size), QSize(size, size));

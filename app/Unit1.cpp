@@ -99,6 +99,40 @@ std::unique_ptr<TMemo> MakeMemo(QWidget* parent, const char* name, QRect geometr
   return memo;
 }
 
+// Names, and where the caption says little a description, for screen
+// readers, in the language of each caption. The first page is named by the
+// create handler, which gives it its caption.
+void NameControls(TForm1& form) {
+  const struct {
+    QWidget* control;
+    QString name;
+    QString description;
+  } controls[] = {
+      {form.Button1, QStringLiteral("退出"), {}},
+      {form.Button2, QStringLiteral("软件更新"), {}},
+      {form.Edit_SoftVer, QStringLiteral("软件版本"), {}},
+      {form.PageControl1, QStringLiteral("页面"), {}},
+      {form.TabSheet3, QStringLiteral("技巧"), {}},
+      {form.TabSheet2, QStringLiteral("关于"), {}},
+      {form.GroupBox1, QStringLiteral("图片与Base64编码转换"), {}},
+      {form.Memo1->Widget(), QStringLiteral("Base64 文本"),
+       QStringLiteral("所选图片的Base64编码文本；也可粘贴Base64编码，再转换为图片 temp.png")},
+      {form.Button3, QStringLiteral("本地Orvanta编码"),
+       QStringLiteral("选择一个图片文件，在文本框中显示其Base64编码")},
+      {form.Button4, QStringLiteral("图片Base64编码转换图片"),
+       QStringLiteral("把文本框中的Base64编码转换为图片 temp.png，保存在程序所在的文件夹并打开该文件夹")},
+      {form.Label2, QStringLiteral("生成的图片文件名 temp.png"), {}},
+      {form.GroupBox2, QStringLiteral("Base64 使用技巧"), {}},
+      {form.Memo2->Widget(), QStringLiteral("使用技巧"),
+       QStringLiteral("在CSS和HTML中使用Base64 DataURI的说明")},
+      {form.Label1, PublisherHost, {}},
+  };
+  for (const auto& c : controls) {
+    c.control->setAccessibleName(c.name);
+    c.control->setAccessibleDescription(c.description);
+  }
+}
+
 }  // namespace
 
 TForm1::TForm1() {
@@ -169,6 +203,7 @@ void TForm1::BuildControls() {
   setTabOrder(Memo1->Widget(), Button3);
   setTabOrder(Button3, Button4);
   Button1->setFocus();
+  NameControls(*this);
 }
 
 void TForm1::WireEvents() {
@@ -184,6 +219,7 @@ void TForm1::FormCreate() {
   const QString version = Edit_SoftVer->text();
   setWindowTitle(ProductTitle + version);
   PageControl1->setTabText(0, ProductTitle);
+  TabSheet1->setAccessibleName(ProductTitle);
 }
 
 void TForm1::Button1Click() { Close(); }

@@ -7,6 +7,8 @@ packages=(
   cmake g++ make pkg-config
   qt6-base-dev fonts-wqy-microhei
   libgtest-dev
+  xvfb xauth xdotool xclip jwm
+  desktop-file-utils appstream
 )
 
 missing=()
