@@ -297,6 +297,8 @@ wait_until "the banner on the clipboard" 10 clipboard_has_line ' # 支持 PNG、
 
 log "a missing file shows the error box, dismissed with Enter"
 choose_in_dialog "$missing" key Tab space
+# Found by its caption. Its text cannot be read from outside (Qt's message
+# box copies its text only on Windows); window_tests checks it in-process.
 box=$(find_window "the Quenderel message box" '^Quenderel$')
 activate "$box"
 key Return
