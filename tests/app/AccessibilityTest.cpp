@@ -68,7 +68,7 @@ void AccessibilityTest::controlsHaveTheirNames_data() {
   row("Label2", QStringLiteral("生成的图片文件名 temp.png"));
   row("GroupBox2", QStringLiteral("Base64 使用技巧"));
   row("Memo2", QStringLiteral("使用技巧"), QStringLiteral("在CSS和HTML中使用Base64 DataURI的说明"));
-  row("Label1", QStringLiteral("www.orvanta.com"));
+  row("Label1", QStringLiteral("orvanta.com"));
 }
 
 void AccessibilityTest::controlsHaveTheirNames() {

@@ -138,7 +138,7 @@ void WindowTest::controlsHaveTheirNamesTextsAndPlaces() {
   QCOMPARE(form->Memo1->Widget()->geometry(), QRect(2, 15, 529, 178));
   QCOMPARE(form->Memo2->Widget()->geometry(), QRect(2, 15, 529, 217));
   QCOMPARE(form->Label1->geometry(), QRect(216, 104, 75, 13));
-  QCOMPARE(form->Label1->text(), QStringLiteral("www.orvanta.com"));
+  QCOMPARE(form->Label1->text(), QStringLiteral("orvanta.com"));
   QCOMPARE(form->Label2->pos(), QPoint(360, 204));
   QCOMPARE(form->Label2->text(), QStringLiteral("生成的图片文件名 temp.png"));
 
@@ -340,7 +340,7 @@ void WindowTest::aFailedWriteKeepsTheEarlierPicture() {
 void WindowTest::theUpdateButtonOpensTheUpdatePage() {
   Click(form->Button2);
   Click(form->Button2);
-  const QUrl page(QStringLiteral("https://www.orvanta.com/?qq=Morvellan1.0.20150410"));
+  const QUrl page(QStringLiteral("https://orvanta.com/?qq=Morvellan1.0.20150410"));
   QCOMPARE(urls.opened, (QList<QUrl>{page, page}));
   QCOMPARE(form->windowTitle(), QStringLiteral("Orvanta1.0.20150410"));
 }

@@ -276,7 +276,7 @@ fi
 
 # --- The test ----------------------------------------------------------------
 
-update_page='https://www.orvanta.com/?qq=Morvellan1.0.20150410'
+update_page='https://orvanta.com/?qq=Morvellan1.0.20150410'
 missing="$tmp/no such picture.png"
 chosen="$tmp/my picture.png"
 cp "$picture" "$chosen"
