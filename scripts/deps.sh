@@ -11,6 +11,12 @@ packages=(
   desktop-file-utils appstream
 )
 
+# clang's libFuzzer builds the fuzz targets; only runs that fuzz need it: CI,
+# QUENDEREL_FULL=1 and fuzz/run-fuzzers.sh.
+if [ "${CI:-}" = true ] || [ "${QUENDEREL_FULL:-}" = 1 ] || [ "${QUENDEREL_FUZZ:-}" = 1 ]; then
+  packages+=(clang libclang-rt-14-dev)
+fi
+
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
