@@ -80,49 +80,30 @@ std::u16string TTextEncodingBase::GetString(const TBytes& Bytes, std::int32_t By
 
 // ---- the two encodings ----
 
-std::int32_t T8BitEncoding::GetByteCount(const char16_t*, std::int32_t CharCount) const {
+std::int32_t TSingleByteEncoding::GetByteCount(const char16_t*, std::int32_t CharCount) const {
   return CharCount;
 }
 
-std::int32_t T8BitEncoding::GetBytes(const char16_t* Chars, std::int32_t CharCount,
-                                     std::uint8_t* Bytes, std::int32_t ByteCount) const {
+std::int32_t TSingleByteEncoding::GetBytes(const char16_t* Chars, std::int32_t CharCount,
+                                           std::uint8_t* Bytes, std::int32_t ByteCount) const {
   const std::int32_t n = std::min(CharCount, ByteCount);
   for (std::int32_t i = 0; i < n; ++i)
-    Bytes[i] = Chars[i] <= 0xFF ? static_cast<std::uint8_t>(Chars[i]) : std::uint8_t{'?'};
+    Bytes[i] = Chars[i] <= FHighest ? static_cast<std::uint8_t>(Chars[i]) : std::uint8_t{'?'};
   return n;
 }
 
-std::int32_t T8BitEncoding::GetCharCount(const std::uint8_t*, std::int32_t ByteCount) const {
+std::int32_t TSingleByteEncoding::GetCharCount(const std::uint8_t*, std::int32_t ByteCount) const {
   return ByteCount;
 }
 
-std::int32_t T8BitEncoding::GetChars(const std::uint8_t* Bytes, std::int32_t ByteCount,
-                                     char16_t* Chars, std::int32_t CharCount) const {
+std::int32_t TSingleByteEncoding::GetChars(const std::uint8_t* Bytes, std::int32_t ByteCount,
+                                           char16_t* Chars, std::int32_t CharCount) const {
   const std::int32_t n = std::min(CharCount, ByteCount);
-  std::copy(Bytes, Bytes + n, Chars);
-  return n;
-}
-
-std::int32_t TASCIIEncoding::GetByteCount(const char16_t*, std::int32_t CharCount) const {
-  return CharCount;
-}
-
-std::int32_t TASCIIEncoding::GetBytes(const char16_t* Chars, std::int32_t CharCount,
-                                      std::uint8_t* Bytes, std::int32_t ByteCount) const {
-  const std::int32_t n = std::min(CharCount, ByteCount);
-  for (std::int32_t i = 0; i < n; ++i)
-    Bytes[i] = Chars[i] <= 0x7F ? static_cast<std::uint8_t>(Chars[i]) : std::uint8_t{'?'};
-  return n;
-}
-
-std::int32_t TASCIIEncoding::GetCharCount(const std::uint8_t*, std::int32_t ByteCount) const {
-  return ByteCount;
-}
-
-std::int32_t TASCIIEncoding::GetChars(const std::uint8_t* Bytes, std::int32_t ByteCount,
-                                      char16_t* Chars, std::int32_t CharCount) const {
-  const std::int32_t n = std::min(CharCount, ByteCount);
-  for (std::int32_t i = 0; i < n; ++i) Chars[i] = Bytes[i] <= 0x7F ? char16_t{Bytes[i]} : u'\uFFFD';
+  if (FHighest >= 0xFF) {
+    std::copy(Bytes, Bytes + n, Chars);  // every byte keeps its code: a plain widening
+  } else {
+    for (std::int32_t i = 0; i < n; ++i) Chars[i] = Bytes[i] <= FHighest ? char16_t{Bytes[i]} : u'\uFFFD';
+  }
   return n;
 }
 

@@ -71,11 +71,11 @@ class TTextEncodingBase : public ITextEncoding {
   std::int32_t FMaxCharSize;
 };
 
-// One byte per character: U+0000 to U+00FF as that byte, anything else "?";
-// each byte back as the character of the same code.
-class T8BitEncoding : public TTextEncodingBase {
+// One byte per character: a character up to `Highest` as the byte of its
+// code, anything else "?"; a byte up to `Highest` back as the character of
+// its code, anything else U+FFFD.
+class TSingleByteEncoding : public TTextEncodingBase {
  public:
-  T8BitEncoding() : TTextEncodingBase(true, 1) {}
   using TTextEncodingBase::GetByteCount;
   using TTextEncodingBase::GetBytes;
   std::int32_t GetByteCount(const char16_t* Chars, std::int32_t CharCount) const override;
@@ -84,21 +84,26 @@ class T8BitEncoding : public TTextEncodingBase {
   std::int32_t GetCharCount(const std::uint8_t* Bytes, std::int32_t ByteCount) const override;
   std::int32_t GetChars(const std::uint8_t* Bytes, std::int32_t ByteCount, char16_t* Chars,
                         std::int32_t CharCount) const override;
+
+ protected:
+  explicit TSingleByteEncoding(char16_t Highest) : TTextEncodingBase(true, 1), FHighest(Highest) {}
+
+ private:
+  char16_t FHighest;
 };
 
-// One byte per character: U+0000 to U+007F as that byte, anything else "?";
-// bytes 0x80 to 0xFF back as U+FFFD.
-class TASCIIEncoding : public TTextEncodingBase {
+// U+0000 to U+00FF as the byte of the same value, anything else "?"; every
+// byte back as the character of the same code.
+class T8BitEncoding : public TSingleByteEncoding {
  public:
-  TASCIIEncoding() : TTextEncodingBase(true, 1) {}
-  using TTextEncodingBase::GetByteCount;
-  using TTextEncodingBase::GetBytes;
-  std::int32_t GetByteCount(const char16_t* Chars, std::int32_t CharCount) const override;
-  std::int32_t GetBytes(const char16_t* Chars, std::int32_t CharCount, std::uint8_t* Bytes,
-                        std::int32_t ByteCount) const override;
-  std::int32_t GetCharCount(const std::uint8_t* Bytes, std::int32_t ByteCount) const override;
-  std::int32_t GetChars(const std::uint8_t* Bytes, std::int32_t ByteCount, char16_t* Chars,
-                        std::int32_t CharCount) const override;
+  T8BitEncoding() : TSingleByteEncoding(0xFF) {}
+};
+
+// U+0000 to U+007F as the byte of the same value, anything else "?"; bytes
+// 0x80 to 0xFF back as U+FFFD.
+class TASCIIEncoding : public TSingleByteEncoding {
+ public:
+  TASCIIEncoding() : TSingleByteEncoding(0x7F) {}
 };
 
 // The process-wide instances, made on first request from any thread.
