@@ -7,3 +7,11 @@ scripts/deps.sh
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DQUENDEREL_WARNINGS_AS_ERRORS=ON
 cmake --build build -j"$(nproc)"
 ctest --test-dir build --output-on-failure -j"$(nproc)"
+
+# Under CI (CI=true), or when asked with QUENDEREL_FULL=1: each fuzz target
+# for a minute, then the whole suite again under AddressSanitizer and
+# UndefinedBehaviorSanitizer, each in a build folder of its own.
+if [ "${CI:-}" = true ] || [ "${QUENDEREL_FULL:-}" = 1 ]; then
+  fuzz/run-fuzzers.sh
+  scripts/test-sanitized.sh
+fi

@@ -126,11 +126,15 @@ void SoakTest::thousandsOfRoundTripsStayExactAndGrowOnlyByTheEncoders() {
   QVERIFY(out.open(QIODevice::ReadOnly));
   QCOMPARE(out.readAll(), pictures[(kWarmUpRounds + kRounds - 1) % pictures.size()].bytes);
   // The pictures average 8 KiB and their texts 21 KiB of UTF-16: keeping
-  // either a round would pass 16 MiB. AddressSanitizer's quarantine may hold
-  // up to 256 MiB of freed memory on top.
-  const qint64 bound = (8 + (test::kAddressSanitizer ? 256 : 0)) * qint64{1024 * 1024};
-  QVERIFY2(grown < bound, "memory grows by more than the encoders the window keeps");
-  QVERIFY2(grownByText < bound, "the text button keeps memory");
+  // either a round would pass 16 MiB. Under AddressSanitizer the resident
+  // figure also holds its quarantine of freed memory (up to 256 MiB) and
+  // its shadow, and leaks are its own to find, so only the plain build
+  // bounds the growth.
+  if (!test::kAddressSanitizer) {
+    const qint64 bound = 8 * qint64{1024 * 1024};
+    QVERIFY2(grown < bound, "memory grows by more than the encoders the window keeps");
+    QVERIFY2(grownByText < bound, "the text button keeps memory");
+  }
 
 }
 
