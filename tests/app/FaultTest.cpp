@@ -29,6 +29,8 @@
 #include "app/Application.h"
 #include "app/StyleManager.h"
 #include "app/Unit1.h"
+#include "platform/Errors.h"
+#include "platform/FileStream.h"
 #include "platform/SystemCalls.h"
 #include "tests/app/ModalDriver.h"
 #include "tests/support/Base64Rules.h"
@@ -177,7 +179,7 @@ class FaultTest : public QObject {
   void aPictureOfTheEncodersLimitOrMoreIsRefusedWithoutTakingMemory();
 
  private:
-  enum PictureFault { kFolder, kUnreadable, kReadFailsPartWay };
+  enum PictureFault { kMissing, kFolder, kUnreadable, kLocked, kReadFailsPartWay };
   enum SaveFault { kReadOnlyFolder, kTempPngIsAFolder, kDiskFills };
 
   void Click(QPushButton* button) { QTest::mouseClick(button, Qt::LeftButton); }
@@ -254,8 +256,10 @@ void FaultTest::cleanup() {
 
 void FaultTest::aPictureThatCannotBeReadShowsTheBoxAndChangesNothing_data() {
   QTest::addColumn<int>("fault");
+  QTest::newRow("the picture is missing") << int{kMissing};
   QTest::newRow("the picture is a folder") << int{kFolder};
   QTest::newRow("the picture is unreadable") << int{kUnreadable};
+  QTest::newRow("the picture is held by another open stream") << int{kLocked};
   QTest::newRow("a read fails part-way") << int{kReadFailsPartWay};
 }
 
@@ -268,7 +272,12 @@ void FaultTest::aPictureThatCannotBeReadShowsTheBoxAndChangesNothing() {
   }
   QString path, text;
   bool asNobody = false;
+  std::unique_ptr<platform::TFileStream> holder;
   switch (fault) {
+    case kMissing:
+      path = files->filePath(QStringLiteral("gone.png"));
+      text = QStringLiteral("Cannot open file \"%1\". No such file or directory.").arg(path);
+      break;
     case kFolder:
       path = files->filePath(QStringLiteral("pictures.png"));
       QVERIFY(QDir().mkdir(path));
@@ -282,6 +291,12 @@ void FaultTest::aPictureThatCannotBeReadShowsTheBoxAndChangesNothing() {
                                                        QFile::ReadOther | QFile::ExeOther));
       asNobody = ::geteuid() == 0;
       text = QStringLiteral("Cannot open file \"%1\". Permission denied.").arg(path);
+      break;
+    case kLocked:
+      path = Put(QStringLiteral("held.png"), Picture(300, 5));
+      holder = std::make_unique<platform::TFileStream>(QFile::encodeName(path).toStdString(),
+                                                       platform::TFileMode::fmOpenRead);
+      text = QStringLiteral("Cannot open file \"%1\". %2.").arg(path, QString::fromLatin1(platform::kFileLockedText));
       break;
     case kReadFailsPartWay:
       path = Put(QStringLiteral("picture.png"), Picture(5000, 2));
