@@ -23,7 +23,7 @@
 #include <string>
 
 #include "app/Application.h"
-#include "app/StyleManager.h"
+#include "app/Startup.h"
 #include "app/Unit1.h"
 #include "tests/app/ModalDriver.h"
 
@@ -112,11 +112,8 @@ int main(int argc, char** argv) {
     return failures;
   }
   qputenv("QT_QPA_PLATFORM", "offscreen");
-  Q_INIT_RESOURCE(app);
   app::TApplication application(argc, argv);
-  application.Initialize();
-  app::TStyleManager::TrySetStyle(QStringLiteral("Light"), true);
-  application.SetTitle(QStringLiteral("Quenderel"));
+  app::PrepareApplication(application);
   return MeasureOne(std::atoi(argv[1]));
 }
 

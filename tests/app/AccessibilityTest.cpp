@@ -7,8 +7,8 @@
 #include <QTest>
 
 #include "app/Application.h"
-#include "app/StyleManager.h"
 #include "app/Unit1.h"
+#include "tests/app/RunSuite.h"
 
 using app::TForm1;
 
@@ -97,13 +97,7 @@ void AccessibilityTest::noControlIsLeftUnnamed() {
 }
 
 int main(int argc, char** argv) {
-  Q_INIT_RESOURCE(app);
-  app::TApplication application(argc, argv);
-  application.Initialize();
-  app::TStyleManager::TrySetStyle(QStringLiteral("Light"), true);
-  application.SetTitle(QStringLiteral("Quenderel"));
-  AccessibilityTest test;
-  return QTest::qExec(&test, argc, argv);
+  return test::RunSuite<AccessibilityTest>(argc, argv);
 }
 
 #include "AccessibilityTest.moc"

@@ -27,12 +27,12 @@
 #include <string>
 
 #include "app/Application.h"
-#include "app/StyleManager.h"
 #include "app/Unit1.h"
 #include "platform/Errors.h"
 #include "platform/FileStream.h"
 #include "platform/SystemCalls.h"
 #include "tests/app/ModalDriver.h"
+#include "tests/app/RunSuite.h"
 #include "tests/support/Base64Rules.h"
 #include "tests/support/Memory.h"
 
@@ -424,13 +424,7 @@ int main(int argc, char** argv) {
   // First, before Qt starts a thread, so that every thread shares the
   // private mounts.
   privateMounts = MakeMountsPrivate();
-  Q_INIT_RESOURCE(app);
-  app::TApplication application(argc, argv);
-  application.Initialize();
-  app::TStyleManager::TrySetStyle(QStringLiteral("Light"), true);
-  application.SetTitle(QStringLiteral("Quenderel"));
-  FaultTest test;
-  return QTest::qExec(&test, argc, argv);
+  return test::RunSuite<FaultTest>(argc, argv);
 }
 
 #include "FaultTest.moc"

@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "app/Application.h"
-#include "app/StyleManager.h"
 #include "app/Unit1.h"
+#include "tests/app/RunSuite.h"
 #include "tests/support/Base64Rules.h"
 #include "tests/support/Memory.h"
 
@@ -139,13 +139,7 @@ void SoakTest::thousandsOfRoundTripsStayExactAndGrowOnlyByTheEncoders() {
 }
 
 int main(int argc, char** argv) {
-  Q_INIT_RESOURCE(app);
-  app::TApplication application(argc, argv);
-  application.Initialize();
-  app::TStyleManager::TrySetStyle(QStringLiteral("Light"), true);
-  application.SetTitle(QStringLiteral("Quenderel"));
-  SoakTest test;
-  return QTest::qExec(&test, argc, argv);
+  return test::RunSuite<SoakTest>(argc, argv);
 }
 
 #include "SoakTest.moc"

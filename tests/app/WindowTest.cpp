@@ -23,6 +23,7 @@
 #include "platform/FileStream.h"
 #include "platform/SystemCalls.h"
 #include "tests/app/ModalDriver.h"
+#include "tests/app/RunSuite.h"
 
 using app::TForm1;
 using test::ModalDriver;
@@ -377,14 +378,7 @@ void WindowTest::theErrorBoxAppendsAFullStop() {
 }
 
 int main(int argc, char** argv) {
-  Q_INIT_RESOURCE(app);
-  app::TApplication application(argc, argv);
-  application.Initialize();
-  application.SetMainFormOnTaskBar(true);
-  app::TStyleManager::TrySetStyle(QStringLiteral("Light"), true);
-  application.SetTitle(QStringLiteral("Quenderel"));
-  WindowTest test;
-  return QTest::qExec(&test, argc, argv);
+  return test::RunSuite<WindowTest>(argc, argv);
 }
 
 #include "WindowTest.moc"

@@ -1,0 +1,19 @@
+#include "Startup.h"
+
+#include "app/StyleManager.h"
+
+// The embedded resources (style, icons) live in this static library; naming
+// them here keeps the linker from dropping them.
+static void InitResources() { Q_INIT_RESOURCE(app); }
+
+namespace app {
+
+void PrepareApplication(TApplication& application) {
+  InitResources();
+  application.Initialize();
+  application.SetMainFormOnTaskBar(true);
+  TStyleManager::TrySetStyle(QStringLiteral("Light"), true);
+  application.SetTitle(QStringLiteral("Quenderel"));
+}
+
+}  // namespace app

@@ -1,0 +1,11 @@
+// The start-up steps that come before the main window: the application's
+// own settings, its task-bar entry, the "Light" style and the title.
+#pragma once
+
+#include "app/Application.h"
+
+namespace app {
+
+void PrepareApplication(TApplication& application);
+
+}  // namespace app
