@@ -39,7 +39,8 @@ for target in "${targets[@]}"; do
     tail -n 60 "$work/log"
   fi
   runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$work/log")
-  summary+=("$target: ${runs:-no} executions in ${seconds} s, $(ls "$work/corpus" | wc -l) corpus entries, $status")
+  took=$(sed -n 's/^Done [0-9]* runs in \([0-9]*\) second.*/\1 s/p' "$work/log")
+  summary+=("$target: ${runs:-no} executions in ${took:-less than ${seconds} s}, $(ls "$work/corpus" | wc -l) corpus entries, $status")
 done
 
 echo "fuzzing summary:"
