@@ -17,6 +17,11 @@ if [ "${CI:-}" = true ] || [ "${QUENDEREL_FULL:-}" = 1 ] || [ "${QUENDEREL_FUZZ:
   packages+=(clang libclang-rt-14-dev)
 fi
 
+# Google Benchmark and OpenSSL (a peer to compare with) for scripts/bench.sh.
+if [ "${QUENDEREL_BENCH:-}" = 1 ]; then
+  packages+=(libbenchmark-dev libssl-dev)
+fi
+
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
