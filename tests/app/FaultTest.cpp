@@ -33,6 +33,7 @@
 #include "platform/SystemCalls.h"
 #include "tests/app/ModalDriver.h"
 #include "tests/app/RunSuite.h"
+#include "tests/app/StandIns.h"
 #include "tests/support/Base64Rules.h"
 #include "tests/support/Memory.h"
 
@@ -49,16 +50,6 @@ bool MakeMountsPrivate() {
   // Without this a mount could still reach the rest of the system.
   return ::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
 }
-
-// Answers the window's picture dialog without showing one: Qt's own dialog
-// opens a chosen folder instead of returning it, and a script is faster.
-class ScriptedPictureDialog : public app::TOpenPictureDialog {
- public:
-  using TOpenPictureDialog::TOpenPictureDialog;
-  QString chosen;
-  bool Execute() override { return true; }
-  std::string FileName() const override { return QFile::encodeName(chosen).toStdString(); }
-};
 
 // While it lives, this thread's file access is checked as for user nobody,
 // without root's power to pass over file permissions.
@@ -155,14 +146,6 @@ int readsLeft = 0;
 
 }  // namespace
 
-// Receives what the window hands to the file manager.
-class UrlRecorder : public QObject {
-  Q_OBJECT
- public:
-  QList<QUrl> opened;
- public slots:
-  void open(const QUrl& url) { opened << url; }
-};
 
 class FaultTest : public QObject {
   Q_OBJECT
@@ -222,9 +205,9 @@ class FaultTest : public QObject {
   }
 
   app::TForm1* form = nullptr;
-  ScriptedPictureDialog* dialog = nullptr;
+  test::ScriptedPictureDialog* dialog = nullptr;
   QTemporaryDir* files = nullptr;
-  UrlRecorder urls;
+  test::UrlRecorder urls;
   platform::SystemCalls savedCalls{};
   int unanswered = 0;
 };
@@ -238,7 +221,7 @@ void FaultTest::init() {
   files = new QTemporaryDir;
   app::Application()->CreateForm(app::Form1);
   form = app::Form1;
-  dialog = new ScriptedPictureDialog(form);
+  dialog = new test::ScriptedPictureDialog(form);
   form->OpenPictureDialog1 = dialog;
   form->show();
   QVERIFY(QTest::qWaitForWindowExposed(form));

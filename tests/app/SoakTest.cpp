@@ -17,20 +17,11 @@
 #include "app/Application.h"
 #include "app/Unit1.h"
 #include "tests/app/RunSuite.h"
+#include "tests/app/StandIns.h"
 #include "tests/support/Base64Rules.h"
 #include "tests/support/Memory.h"
 
 namespace {
-
-// Answers the picture dialog from a script: Qt's own dialog takes a good part
-// of a second to show, too long for thousands of runs.
-class ScriptedPictureDialog : public app::TOpenPictureDialog {
- public:
-  using TOpenPictureDialog::TOpenPictureDialog;
-  QString chosen;
-  bool Execute() override { return true; }
-  std::string FileName() const override { return QFile::encodeName(chosen).toStdString(); }
-};
 
 constexpr int kWarmUpRounds = 50;
 constexpr int kRounds = 2000;
@@ -90,7 +81,7 @@ void SoakTest::thousandsOfRoundTripsStayExactAndGrowOnlyByTheEncoders() {
 
   app::Application()->CreateForm(app::Form1);
   app::TForm1* form = app::Form1;
-  auto* dialog = new ScriptedPictureDialog(form);
+  auto* dialog = new test::ScriptedPictureDialog(form);
   form->OpenPictureDialog1 = dialog;
   form->show();
   QVERIFY(QTest::qWaitForWindowExposed(form));

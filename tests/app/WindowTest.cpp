@@ -24,18 +24,11 @@
 #include "platform/SystemCalls.h"
 #include "tests/app/ModalDriver.h"
 #include "tests/app/RunSuite.h"
+#include "tests/app/StandIns.h"
 
 using app::TForm1;
 using test::ModalDriver;
 
-// Receives what the window hands to the browser and the file manager.
-class UrlRecorder : public QObject {
-  Q_OBJECT
- public:
-  QList<QUrl> opened;
- public slots:
-  void open(const QUrl& url) { opened << url; }
-};
 
 class WindowTest : public QObject {
   Q_OBJECT
@@ -82,7 +75,7 @@ class WindowTest : public QObject {
 
   TForm1* form = nullptr;
   QTemporaryDir* files = nullptr;
-  UrlRecorder urls;
+  test::UrlRecorder urls;
 };
 
 void WindowTest::init() {
