@@ -146,7 +146,6 @@ int readsLeft = 0;
 
 }  // namespace
 
-
 class FaultTest : public QObject {
   Q_OBJECT
 

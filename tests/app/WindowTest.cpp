@@ -29,7 +29,6 @@
 using app::TForm1;
 using test::ModalDriver;
 
-
 class WindowTest : public QObject {
   Q_OBJECT
 
