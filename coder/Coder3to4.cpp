@@ -17,19 +17,32 @@ void TEncoder3to4::RequireFullTable() const {
                                     " entries; encoding needs 64");
 }
 
+namespace {
+
+// Reads what is left of the source (cut to `ABytes`) in one read and codes
+// it; the input is released before the caller writes the result. Nothing
+// left gives an empty result. Raises ESizeLimitError above `Limit`, before
+// reading, and EReadError when the source delivers less than it holds.
+template <class Code>
+TBytes CodeWholeSource(TStream* ASrcStream, std::int32_t ABytes, std::int64_t Limit,
+                       const char* Action, Code code) {
+  const std::int64_t left = StreamBytesLeft(ASrcStream, ABytes);
+  if (left <= 0) return {};
+  CheckSizeLimit(left, Limit, Action);
+  const auto n = static_cast<std::int32_t>(left);
+  const TBulk input(ASrcStream, n);
+  if (input.Delivered() != n) throw platform::EReadError();
+  return code(input.Data(), n);
+}
+
+}  // namespace
+
 void TEncoder3to4::Encode(TStream* ASrcStream, TStream* ADestStream, std::int32_t ABytes) {
   RequireFullTable();
-  const std::int64_t left = StreamBytesLeft(ASrcStream, ABytes);
-  if (left <= 0) return;
-  CheckSizeLimit(left, kMaxInput, "encode");
-  const auto n = static_cast<std::int32_t>(left);
-  TBytes output;
-  {
-    const TBulk input(ASrcStream, n);
-    if (input.Delivered() != n) throw platform::EReadError();
-    output = EncodeRun(input.Data(), n);
-  }
-  TBulk::Write(ADestStream, std::move(output));
+  TBulk::Write(ADestStream, CodeWholeSource(ASrcStream, ABytes, kMaxInput, "encode",
+                                            [this](const std::uint8_t* input, std::int32_t n) {
+                                              return EncodeRun(input, n);
+                                            }));
 }
 
 TBytes TEncoder3to4::EncodeGroups(const TBytes& AInput) const {
@@ -61,16 +74,10 @@ TBytes TEncoder3to4::EncodeRun(const std::uint8_t* AInput, std::int32_t length) 
 // ---- TDecoder4to3 ----
 
 void TDecoder4to3::Decode(TStream* ASrcStream, std::int32_t ABytes) {
-  const std::int64_t left = StreamBytesLeft(ASrcStream, ABytes);
-  if (left <= 0) return;
-  CheckSizeLimit(left, kMaxCount, "decode");
-  const auto n = static_cast<std::int32_t>(left);
-  TBytes output;
-  {
-    const TBulk input(ASrcStream, n);
-    if (input.Delivered() != n) throw platform::EReadError();
-    output = DecodeRun(input.Data(), n, false);
-  }
+  TBytes output = CodeWholeSource(ASrcStream, ABytes, kMaxCount, "decode",
+                                  [this](const std::uint8_t* input, std::int32_t n) {
+                                    return DecodeRun(input, n, false);
+                                  });
   if (FStream != nullptr) TBulk::Write(FStream, std::move(output));
 }
 
