@@ -14,9 +14,15 @@ TextEncodingRef OrEightBit(const TextEncodingRef& AByteEncoding) {
   return AByteEncoding ? AByteEncoding : Encoding8Bit();
 }
 
-// A memory stream holding the text's bytes, rewound.
+// Fills a fresh memory stream with the text's bytes, and rewinds it.
 void Fill(TMemoryStream& stream, std::u16string_view AIn, const TextEncodingRef& AByteEncoding) {
   WriteTextToStream(&stream, AIn, OrEightBit(AByteEncoding));
+  stream.SetPosition(0);
+}
+
+// Fills a fresh memory stream with the whole array, and rewinds it.
+void Fill(TMemoryStream& stream, const TBytes& ABytes) {
+  TStreamHelper::Write(&stream, ABytes);
   stream.SetPosition(0);
 }
 
@@ -91,24 +97,21 @@ void TEncoderClass::EncodeString(std::u16string_view AIn, TStream* ADestStream,
 std::u16string TEncoderClass::EncodeBytes(const TBytes& ABytes) const {
   if (ABytes.IsEmpty()) return {};
   TMemoryStream source;
-  TStreamHelper::Write(&source, ABytes);
-  source.SetPosition(0);
+  Fill(source, ABytes);
   return EncodeStream(&source, -1);
 }
 
 void TEncoderClass::EncodeBytes(const TBytes& ABytes, TStrings* ADestStrings) const {
   if (ABytes.IsEmpty()) return;
   TMemoryStream source;
-  TStreamHelper::Write(&source, ABytes);
-  source.SetPosition(0);
+  Fill(source, ABytes);
   EncodeStream(&source, ADestStrings, -1);
 }
 
 void TEncoderClass::EncodeBytes(const TBytes& ABytes, TStream* ADestStream) const {
   if (ABytes.IsEmpty()) return;
   TMemoryStream source;
-  TStreamHelper::Write(&source, ABytes);
-  source.SetPosition(0);
+  Fill(source, ABytes);
   EncodeStream(&source, ADestStream, -1);
 }
 

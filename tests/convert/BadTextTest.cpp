@@ -16,24 +16,12 @@
 
 #include "convert/TextToPicture.h"
 #include "tests/support/Base64Rules.h"
+#include "tests/support/ConvertStandIns.h"
+#include "tests/support/FileSandbox.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-// The text exactly as pasted, as the window's memo hands it over.
-struct PastedText : convert::ITextArea {
-  std::u16string text;
-  platform::TStringList lines;
-  void Clear() override { text.clear(); }
-  std::u16string_view Text() const override { return text; }
-  platform::TStrings& Lines() override { return lines; }
-};
-
-struct RecordingFileManager : convert::IFileManager {
-  std::vector<std::string> opened;
-  void OpenFolder(const std::string& folder) override { opened.push_back(folder); }
-};
 
 struct Case {
   const char* name;
@@ -90,22 +78,12 @@ std::vector<Case> Cases() {
   };
 }
 
-class PastedTexts : public testing::TestWithParam<Case> {
- protected:
-  void SetUp() override {
-    char name[] = "/tmp/quenderel-pasted-XXXXXX";
-    ASSERT_NE(::mkdtemp(name), nullptr);
-    dir_ = name;
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
-  fs::path dir_;
-};
+class PastedTexts : public testing::TestWithParam<Case>, protected test::FileSandbox {};
 
 TEST_P(PastedTexts, DecodeAsTheRulesSay) {
-  PastedText memo;
+  test::FixedTextArea memo;
   memo.text = GetParam().text;
-  RecordingFileManager files;
+  test::RecordingFileManager files;
   convert::TextToPicture(memo, (dir_ / "quenderel").string(), files);
 
   const rules::Bytes expected = rules::Decode(rules::Trimmed(GetParam().text));

@@ -15,6 +15,8 @@
 #include "platform/Errors.h"
 #include "platform/FileStream.h"
 #include "platform/SystemCalls.h"
+#include "tests/support/ConvertStandIns.h"
+#include "tests/support/FileSandbox.h"
 
 namespace {
 
@@ -36,36 +38,8 @@ struct TextArea : convert::ITextArea {
   platform::TStrings& Lines() override { return lines; }
 };
 
-struct RecordingFileManager : convert::IFileManager {
-  std::vector<std::string> opened;
-  void OpenFolder(const std::string& folder) override { opened.push_back(folder); }
-};
-
-class Conversions : public testing::Test {
+class Conversions : public testing::Test, protected test::FileSandbox {
  protected:
-  void SetUp() override {
-    char name[] = "/tmp/quenderel-convert-XXXXXX";
-    ASSERT_NE(::mkdtemp(name), nullptr);
-    dir_ = name;
-    exe_ = (dir_ / "quenderel").string();
-    saved_ = platform::Syscalls();
-  }
-  void TearDown() override {
-    platform::Syscalls() = saved_;
-    fs::remove_all(dir_);
-  }
-
-  std::string Put(const std::string& name, const std::string& content) {
-    std::ofstream(dir_ / name, std::ios::binary) << content;
-    return (dir_ / name).string();
-  }
-  std::string Get(const std::string& name) const {
-    std::ifstream in(dir_ / name, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-  }
-  std::size_t EntryCount() const {
-    return static_cast<std::size_t>(std::distance(fs::directory_iterator(dir_), {}));
-  }
   void Encode(const std::string& file) {
     dialog_.chosen = file;
     convert::PictureToText(dialog_, memo_, &owner_);
@@ -75,12 +49,10 @@ class Conversions : public testing::Test {
     memo_.lines.Add(text);
   }
 
-  fs::path dir_;
-  std::string exe_;
-  platform::SystemCalls saved_{};
+  const std::string exe_ = Path("quenderel");
   ScriptedDialog dialog_;
   TextArea memo_;
-  RecordingFileManager files_;
+  test::RecordingFileManager files_;
   platform::TComponent owner_;
 };
 
@@ -190,7 +162,7 @@ TEST_F(Conversions, AFailedWriteKeepsTheEarlierPictureAndOpensNothing) {
   } catch (const platform::EWriteError& e) {
     EXPECT_EQ(e.Message(), "Stream write error");
   }
-  platform::Syscalls() = saved_;
+  RestoreSyscalls();
   EXPECT_EQ(Get("temp.png"), "earlier picture");
   EXPECT_EQ(EntryCount(), 1u);
   EXPECT_TRUE(files_.opened.empty());

@@ -16,24 +16,13 @@
 
 #include "convert/TextToPicture.h"
 #include "platform/Errors.h"
+#include "tests/support/ConvertStandIns.h"
+#include "tests/support/FileSandbox.h"
 #include "tests/support/Memory.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-struct TextArea : convert::ITextArea {
-  std::u16string_view text;
-  platform::TStringList lines;
-  void Clear() override { text = {}; }
-  std::u16string_view Text() const override { return text; }
-  platform::TStrings& Lines() override { return lines; }
-};
-
-struct RecordingFileManager : convert::IFileManager {
-  std::vector<std::string> opened;
-  void OpenFolder(const std::string& folder) override { opened.push_back(folder); }
-};
 
 // A text of `units` UTF-16 code units in memory mapped for it. Only the
 // pages written become resident (the rest read as U+0000), so a 4 GiB text
@@ -63,10 +52,9 @@ class MappedText {
 constexpr std::int64_t kMiB = 1024 * 1024;
 
 TEST(Limits, ATextPastTheDecodersLimitIsRefusedWithoutTakingMemory) {
-  char name[] = "/tmp/quenderel-limit-XXXXXX";
-  ASSERT_NE(::mkdtemp(name), nullptr);
-  const fs::path dir = name;
-  const std::string exe = (dir / "quenderel").string();
+  const test::FileSandbox sandbox;
+  const fs::path dir = sandbox.Path("");
+  const std::string exe = sandbox.Path("quenderel");
 
   // 2^31 characters between a blank and a line break: one past the largest
   // signed 32-bit count once trimmed. Base64 letters for a megabyte at each
@@ -81,10 +69,10 @@ TEST(Limits, ATextPastTheDecodersLimitIsRefusedWithoutTakingMemory) {
   std::fill(units + 1 + kLength - kWritten, units + 1 + kLength, u'A');
   units[kLength + 1] = u'\r';
   units[kLength + 2] = u'\n';
-  TextArea memo;
+  test::FixedTextArea memo;
   memo.text = mapped.view();
 
-  RecordingFileManager files;
+  test::RecordingFileManager files;
   ASSERT_TRUE(test::ResetPeak());
   const std::int64_t before = test::ResidentBytes();
   std::string message;
@@ -108,7 +96,6 @@ TEST(Limits, ATextPastTheDecodersLimitIsRefusedWithoutTakingMemory) {
   convert::TextToPicture(memo, exe, files);
   EXPECT_TRUE(fs::exists(dir / "temp.png"));
   EXPECT_EQ(files.opened.size(), 1u);
-  fs::remove_all(dir);
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "platform/FileStream.h"
 #include "platform/MemoryStream.h"
 #include "platform/SystemCalls.h"
+#include "tests/support/FileSandbox.h"
 
 namespace {
 
@@ -21,30 +22,8 @@ namespace fs = std::filesystem;
 using platform::TFileMode;
 using platform::TFileStream;
 
-class Files : public testing::Test {
+class Files : public testing::Test, protected test::FileSandbox {
  protected:
-  void SetUp() override {
-    char name[] = "/tmp/quenderel-files-XXXXXX";
-    ASSERT_NE(::mkdtemp(name), nullptr);
-    dir_ = name;
-    saved_ = platform::Syscalls();
-  }
-  void TearDown() override {
-    platform::Syscalls() = saved_;
-    fs::remove_all(dir_);
-  }
-
-  std::string Path(const std::string& name) const { return (dir_ / name).string(); }
-  void Put(const std::string& name, const std::string& content) const {
-    std::ofstream(Path(name), std::ios::binary) << content;
-  }
-  std::string Get(const std::string& name) const {
-    std::ifstream in(Path(name), std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-  }
-  std::size_t EntryCount() const {
-    return static_cast<std::size_t>(std::distance(fs::directory_iterator(dir_), {}));
-  }
   template <class Error>
   std::string MessageOf(auto&& call) {
     try {
@@ -54,9 +33,6 @@ class Files : public testing::Test {
     }
     return "no error";
   }
-
-  fs::path dir_;
-  platform::SystemCalls saved_{};
 };
 
 TEST_F(Files, OpenReadsAnExistingFileWhole) {
@@ -166,7 +142,7 @@ TEST_F(Files, ASaveThatFailsPartWayKeepsTheOldFileAndLeavesNoPart) {
     s.Write("0123456789", 10);
     EXPECT_EQ(MessageOf<platform::EWriteError>([&] { s.SaveToFile(Path("temp.png")); }), "Stream write error")
         << fault.name;
-    platform::Syscalls() = saved_;
+    RestoreSyscalls();
     EXPECT_EQ(Get("temp.png"), "previous picture") << fault.name;
     EXPECT_EQ(EntryCount(), 1u) << fault.name;
   }

@@ -1,0 +1,53 @@
+// A fresh folder for a test's files, removed afterwards, and the system-call
+// table as it was, restored afterwards, so an injected failure never outlives
+// its test. Fixtures derive from it beside testing::Test.
+#pragma once
+
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+#include <string>
+
+#include "platform/SystemCalls.h"
+
+namespace test {
+
+class FileSandbox {
+ public:
+  FileSandbox() : saved_(platform::Syscalls()) {
+    char name[] = "/tmp/quenderel-test-XXXXXX";
+    if (::mkdtemp(name) == nullptr) throw std::runtime_error("cannot make a test folder");
+    dir_ = name;
+  }
+  ~FileSandbox() {
+    platform::Syscalls() = saved_;
+    std::error_code ignored;
+    std::filesystem::remove_all(dir_, ignored);
+  }
+  FileSandbox(const FileSandbox&) = delete;
+  FileSandbox& operator=(const FileSandbox&) = delete;
+
+  std::string Path(const std::string& name) const { return (dir_ / name).string(); }
+  // Writes `content` to the named file and returns its path.
+  std::string Put(const std::string& name, const std::string& content) const {
+    std::ofstream(dir_ / name, std::ios::binary) << content;
+    return Path(name);
+  }
+  std::string Get(const std::string& name) const {
+    std::ifstream in(dir_ / name, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+  }
+  std::size_t EntryCount() const {
+    return static_cast<std::size_t>(std::distance(std::filesystem::directory_iterator(dir_), {}));
+  }
+  void RestoreSyscalls() const { platform::Syscalls() = saved_; }
+
+ protected:
+  std::filesystem::path dir_;
+  const platform::SystemCalls saved_;
+};
+
+}  // namespace test
