@@ -31,7 +31,7 @@ int TApplication::Run() {
 std::string TApplication::ExeName() const { return applicationFilePath().toStdString(); }
 
 void TApplication::HandleException(std::exception_ptr Error) {
-  ShowErrorBox(activeWindow(), ErrorMessage(Error));
+  ShowErrorBox(activeWindow(), FTitle, ErrorMessage(Error));
 }
 
 bool TApplication::notify(QObject* receiver, QEvent* event) {

@@ -23,9 +23,10 @@ class TApplication : public QApplication {
   // has its own entry; the setting is kept for what it states.
   void SetMainFormOnTaskBar(bool Value) { FMainFormOnTaskBar = Value; }
   bool MainFormOnTaskBar() const { return FMainFormOnTaskBar; }
-  // The caption of the error boxes.
-  QString Title() const { return applicationDisplayName(); }
-  void SetTitle(const QString& Value) { setApplicationDisplayName(Value); }
+  // The caption of the error boxes. Kept apart from Qt's application display
+  // name, which the platform would append to every window's caption.
+  QString Title() const { return FTitle; }
+  void SetTitle(const QString& Value) { FTitle = Value; }
 
   // Makes the form, stores it in `Reference`, then runs its create handler.
   // The first form made is the main window.
@@ -51,6 +52,7 @@ class TApplication : public QApplication {
 
  private:
   bool FMainFormOnTaskBar = false;
+  QString FTitle;
   TForm* FMainForm = nullptr;
 };
 

@@ -1,6 +1,5 @@
 #include "ErrorBox.h"
 
-#include <QApplication>
 #include <QMessageBox>
 
 namespace app {
@@ -10,8 +9,8 @@ QString MessageWithStop(const QString& message) {
   return message;
 }
 
-void ShowErrorBox(QWidget* parent, const QString& message) {
-  QMessageBox box(QMessageBox::Critical, QApplication::applicationDisplayName(),
+void ShowErrorBox(QWidget* parent, const QString& caption, const QString& message) {
+  QMessageBox box(QMessageBox::Critical, caption,
                   MessageWithStop(message), QMessageBox::Ok, parent);
   box.setObjectName(QStringLiteral("ErrorBox"));
   box.exec();

@@ -11,7 +11,8 @@ namespace app {
 // character's code is above that of ".".
 QString MessageWithStop(const QString& message);
 
-// A critical box captioned with the application title, with one OK button.
-void ShowErrorBox(QWidget* parent, const QString& message);
+// A critical box with the given caption (the application title) and one OK
+// button.
+void ShowErrorBox(QWidget* parent, const QString& caption, const QString& message);
 
 }  // namespace app

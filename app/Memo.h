@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "app/TextBufferEdit.h"
+#include "textarea/TextBufferEdit.h"
 #include "convert/Surfaces.h"
 #include "platform/Strings.h"
 

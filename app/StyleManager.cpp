@@ -73,7 +73,7 @@ bool TStyleManager::TrySetStyle(const QString& Name, bool ShowErrorDialog) {
     return true;
   }
   if (ShowErrorDialog) {
-    QMessageBox box(QMessageBox::Critical, QApplication::applicationDisplayName(),
+    QMessageBox box(QMessageBox::Critical, QApplication::applicationName(),
                     QStringLiteral("Style '%1' not found").arg(Name), QMessageBox::Close);
     box.setObjectName(QStringLiteral("StyleNotFoundBox"));
     box.exec();

@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-#include "app/TextBufferEdit.h"
+#include "textarea/TextBufferEdit.h"
 
 namespace {
 

@@ -8,9 +8,9 @@
 #include <cstdint>
 #include <memory>
 
-#include "app/TextBufferLayout.h"
-#include "app/TextBufferMetrics.h"
-#include "app/TextBufferUndo.h"
+#include "textarea/TextBufferLayout.h"
+#include "textarea/TextBufferMetrics.h"
+#include "textarea/TextBufferUndo.h"
 
 class QMenu;
 

@@ -1,4 +1,4 @@
-#include "app/TextBufferUndo.h"
+#include "textarea/TextBufferUndo.h"
 
 void TextBufferUndo::record(qsizetype position, const QString& removed, qsizetype inserted,
                             Kind kind, qsizetype cursor, qsizetype anchor) {

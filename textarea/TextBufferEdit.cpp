@@ -1,4 +1,4 @@
-#include "app/TextBufferEdit.h"
+#include "textarea/TextBufferEdit.h"
 
 #include <QAction>
 #include <QClipboard>

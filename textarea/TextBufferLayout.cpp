@@ -1,9 +1,9 @@
-#include "app/TextBufferLayout.h"
+#include "textarea/TextBufferLayout.h"
 
 #include <algorithm>
 #include <limits>
 
-#include "app/TextBufferMetrics.h"
+#include "textarea/TextBufferMetrics.h"
 
 namespace {
 

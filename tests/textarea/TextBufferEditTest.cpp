@@ -14,9 +14,9 @@
 #include <QWheelEvent>
 #include <memory>
 
-#include "app/TextBufferEdit.h"
-#include "app/TextBufferLayout.h"
-#include "app/TextBufferMetrics.h"
+#include "textarea/TextBufferEdit.h"
+#include "textarea/TextBufferLayout.h"
+#include "textarea/TextBufferMetrics.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "app/TextBufferMetrics.h"
+#include "textarea/TextBufferMetrics.h"
 
 #include <QFontMetrics>
 #include <QString>
