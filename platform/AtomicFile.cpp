@@ -1,9 +1,12 @@
 #include "AtomicFile.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <random>
 
@@ -24,17 +27,81 @@ std::string NameOf(const std::string& path) {
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-// A hidden, unused name in the target's folder, created with the mode a new
-// file gets there.
-int CreateSibling(const std::string& path, std::string& sibling) {
-  std::random_device seed;
-  std::mt19937_64 random(seed());
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    sibling = FolderOf(path) + "/." + NameOf(path) + "." + std::to_string(random() % 1000000000);
-    const int fd = ::open(sibling.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd >= 0 || errno != EEXIST) return fd;
+// A file descriptor closed when it goes out of scope.
+class Descriptor {
+ public:
+  explicit Descriptor(int fd = -1) : fd_(fd) {}
+  ~Descriptor() {
+    if (fd_ >= 0) ::close(fd_);
   }
-  return -1;
+  Descriptor(const Descriptor&) = delete;
+  Descriptor& operator=(const Descriptor&) = delete;
+  Descriptor& operator=(int fd) {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = fd;
+    return *this;
+  }
+  int get() const { return fd_; }
+  bool valid() const { return fd_ >= 0; }
+
+ private:
+  int fd_;
+};
+
+// The hidden names a save writes under: "." + name + "." + digits.
+std::string SiblingPrefix(const std::string& path) {
+  std::string prefix(1, '.');
+  prefix += NameOf(path);
+  prefix += '.';
+  return prefix;
+}
+
+bool IsSiblingName(const std::string& entry, const std::string& prefix) {
+  if (entry.size() <= prefix.size() || entry.compare(0, prefix.size(), prefix) != 0) return false;
+  return std::all_of(entry.begin() + static_cast<std::ptrdiff_t>(prefix.size()), entry.end(),
+                     [](char c) { return c >= '0' && c <= '9'; });
+}
+
+std::string RandomSibling(const std::string& path) {
+  static std::mt19937_64 random{std::random_device{}()};
+  return FolderOf(path) + "/" + SiblingPrefix(path) + std::to_string(random() % 1000000000);
+}
+
+// Every save holds its file locked until the file is in place, so a sibling
+// that can be locked was left by a save that died, and goes.
+void RemoveAbandonedSiblings(const std::string& path) {
+  const std::string folder = FolderOf(path);
+  const std::string prefix = SiblingPrefix(path);
+  DIR* listing = ::opendir(folder.c_str());
+  if (listing == nullptr) return;
+  while (const dirent* entry = ::readdir(listing)) {
+    if (!IsSiblingName(entry->d_name, prefix)) continue;
+    const std::string sibling = folder + "/" + entry->d_name;
+    const Descriptor fd(::open(sibling.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    struct stat st {};
+    if (!fd.valid() || ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+    if (::flock(fd.get(), LOCK_EX | LOCK_NB) == 0) ::unlink(sibling.c_str());
+  }
+  ::closedir(listing);
+}
+
+// A new unnamed file in the folder, or a new hidden sibling where the file
+// system has no unnamed files; locked either way. `sibling` is left empty
+// for an unnamed file.
+int CreateNewFile(const std::string& path, std::string& sibling) {
+  sibling.clear();
+  int fd = Syscalls().open(FolderOf(path).c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+  for (int attempt = 0; fd < 0 && attempt < 100; ++attempt) {
+    sibling = RandomSibling(path);
+    fd = Syscalls().open(sibling.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0 && errno != EEXIST) break;
+  }
+  if (fd < 0) {
+    sibling.clear();
+    return -1;
+  }
+  ::flock(fd, LOCK_EX);
+  return fd;
 }
 
 bool WriteAll(int fd, const std::uint8_t* data, std::int64_t size) {
@@ -45,7 +112,50 @@ bool WriteAll(int fd, const std::uint8_t* data, std::int64_t size) {
     data += n;
     size -= n;
   }
-  return true;
+  return Syscalls().fsync(fd) == 0;
+}
+
+// Names the unnamed file `fd` as `target`, which must not exist. Without
+// the capability to link by descriptor, the link goes through /proc.
+int LinkUnnamed(int fd, const std::string& target) {
+  if (Syscalls().linkat(fd, "", AT_FDCWD, target.c_str(), AT_EMPTY_PATH) == 0) return 0;
+  if (errno == EEXIST) return -1;
+  const std::string self = "/proc/self/fd/" + std::to_string(fd);
+  return Syscalls().linkat(AT_FDCWD, self.c_str(), AT_FDCWD, target.c_str(), AT_SYMLINK_FOLLOW);
+}
+
+// Puts the complete file `fd` in place of `path`: an unnamed file is linked
+// straight to `path` when that is free, else linked as a hidden sibling and
+// renamed over it. Returns the errno of the failing step, 0 on success;
+// nothing of the new file is left on failure.
+int PutInPlace(int fd, std::string& sibling, const std::string& path) {
+  if (sibling.empty()) {
+    if (LinkUnnamed(fd, path) == 0) return 0;
+    if (errno != EEXIST) return errno;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+      sibling = RandomSibling(path);
+      if (LinkUnnamed(fd, sibling) == 0) break;
+      const int reason = errno;
+      sibling.clear();
+      if (reason != EEXIST) return reason;
+    }
+    if (sibling.empty()) return EEXIST;
+  }
+  if (Syscalls().rename(sibling.c_str(), path.c_str()) == 0) return 0;
+  const int reason = errno;
+  ::unlink(sibling.c_str());
+  return reason;
+}
+
+bool IsRefusedByFolder(int error) { return error == EACCES || error == EPERM; }
+
+// Empties the existing file `fd` and writes it: the one road where the
+// folder takes no new file.
+void WriteInPlace(int fd, const std::string& path, const std::uint8_t* data, std::int64_t size) {
+  if (::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK)
+    throw EFCreateError(path, kFileLockedText);
+  if (::ftruncate(fd, 0) != 0) throw EFCreateError(path, SystemErrorText(errno));
+  if (!WriteAll(fd, data, size)) throw EWriteError();
 }
 
 }  // namespace
@@ -54,25 +164,32 @@ void WriteFileAtomically(const std::string& path, const std::uint8_t* data, std:
   struct stat existing {};
   const bool exists = ::stat(path.c_str(), &existing) == 0;
   if (exists && S_ISDIR(existing.st_mode)) throw EFCreateError(path, SystemErrorText(EISDIR));
-  // A read-only file stays protected, as it would be against emptying it.
-  if (exists && ::access(path.c_str(), W_OK) != 0) throw EFCreateError(path, SystemErrorText(errno));
+  // A file that may not be written stays protected, as it would be against
+  // emptying it; one that may is kept open for the in-place road.
+  Descriptor writable;
+  if (exists) {
+    writable = Syscalls().open(path.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0);
+    if (!writable.valid()) throw EFCreateError(path, SystemErrorText(errno));
+  }
+  RemoveAbandonedSiblings(path);
 
   std::string sibling;
-  const int fd = CreateSibling(path, sibling);
-  if (fd < 0) throw EFCreateError(path, SystemErrorText(errno));
-
-  bool written = WriteAll(fd, data, size) && Syscalls().fsync(fd) == 0;
-  if (written && exists) ::fchmod(fd, existing.st_mode & 07777);
-  written = (::close(fd) == 0) && written;
-  if (!written) {
-    ::unlink(sibling.c_str());
-    throw EWriteError();
-  }
-  if (::rename(sibling.c_str(), path.c_str()) != 0) {
+  const Descriptor fd(CreateNewFile(path, sibling));
+  if (!fd.valid()) {
     const int reason = errno;
-    ::unlink(sibling.c_str());
+    if (exists && IsRefusedByFolder(reason)) return WriteInPlace(writable.get(), path, data, size);
     throw EFCreateError(path, SystemErrorText(reason));
   }
+  if (!WriteAll(fd.get(), data, size)) {
+    if (!sibling.empty()) ::unlink(sibling.c_str());
+    throw EWriteError();
+  }
+  if (exists) ::fchmod(fd.get(), existing.st_mode & 07777);
+  const int reason = PutInPlace(fd.get(), sibling, path);
+  if (reason == 0) return;
+  // A sticky folder lets only the owner replace the file.
+  if (exists && IsRefusedByFolder(reason)) return WriteInPlace(writable.get(), path, data, size);
+  throw EFCreateError(path, SystemErrorText(reason));
 }
 
 }  // namespace platform

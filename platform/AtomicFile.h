@@ -1,5 +1,5 @@
-// Replacing a file's whole content so that a reader sees the old content or
-// the new, never a part.
+// Replacing a file's whole content so that a reader, or a crash at any
+// moment, sees the old content or the new, never a part.
 #pragma once
 
 #include <cstdint>
@@ -7,11 +7,21 @@
 
 namespace platform {
 
-// Writes `size` bytes to a new file beside `path` and renames it over `path`
-// once every byte is on disk. Raises EFCreateError (with `path`) when the
-// file cannot be made or put in place, EWriteError when a write falls short;
-// either way an existing file at `path` keeps its content and the new file is
-// removed.
+// Writes `size` bytes to a new file in the folder of `path` and puts it in
+// place of `path` once every byte is on disk. The new file is unnamed until
+// then where the file system offers that (O_TMPFILE); elsewhere it is named
+// "." + the file's name + "." + digits, and a later save removes any such
+// file that no save is writing (left by one that was killed).
+//
+// Where the folder refuses new files (or, in a sticky folder, replacing a
+// file of another user) but `path` is a file the caller may write, that
+// file is emptied and written in place instead, as nothing else can update
+// it there; a failing write then leaves it with what was written so far.
+//
+// Raises EFCreateError (with `path`) when the file cannot be made or put in
+// place, EWriteError when a write falls short; on the replacing road an
+// existing file at `path` keeps its content either way and nothing else is
+// left behind.
 void WriteFileAtomically(const std::string& path, const std::uint8_t* data, std::int64_t size);
 
 }  // namespace platform

@@ -7,7 +7,6 @@
 // failing part-way is injected, at the system-call table.
 #include <fcntl.h>
 #include <sched.h>
-#include <sys/fsuid.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -35,6 +34,7 @@
 #include "tests/app/RunSuite.h"
 #include "tests/app/StandIns.h"
 #include "tests/support/Base64Rules.h"
+#include "tests/support/FilesAsNobody.h"
 #include "tests/support/Memory.h"
 
 using test::ModalDriver;
@@ -50,19 +50,6 @@ bool MakeMountsPrivate() {
   // Without this a mount could still reach the rest of the system.
   return ::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
 }
-
-// While it lives, this thread's file access is checked as for user nobody,
-// without root's power to pass over file permissions.
-class FilesAsNobody {
- public:
-  FilesAsNobody() : saved_(static_cast<uid_t>(::setfsuid(65534))) {}
-  ~FilesAsNobody() { ::setfsuid(saved_); }
-  FilesAsNobody(const FilesAsNobody&) = delete;
-  FilesAsNobody& operator=(const FilesAsNobody&) = delete;
-
- private:
-  uid_t saved_;
-};
 
 // Changes the folder temp.png goes to for the life of the object: a
 // read-only bind mount of it (for a user other than root, whom permissions
@@ -294,8 +281,8 @@ void FaultTest::aPictureThatCannotBeReadShowsTheBoxAndChangesNothing() {
   const QMap<QString, QByteArray> pictures = Listing(files->path());
   const QMap<QString, QByteArray> outputs = Listing(Folder());
 
-  std::unique_ptr<FilesAsNobody> nobody;
-  if (asNobody) nobody = std::make_unique<FilesAsNobody>();
+  std::unique_ptr<test::FilesAsNobody> nobody;
+  if (asNobody) nobody = std::make_unique<test::FilesAsNobody>();
   if (fault == kUnreadable) {
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY);
     if (fd >= 0) ::close(fd);
@@ -345,6 +332,8 @@ void FaultTest::aTempPngThatCannotBeWrittenShowsTheBoxAndLosesNothing() {
     inside.write("kept");
   }
   if (fault == kReadOnlyFolder) {
+    // A user's own writable temp.png would be written in place there.
+    if (!earlier.isNull() && ::geteuid() != 0) QVERIFY(QFile::setPermissions(TempPng(), QFile::ReadOwner));
     folderFault = std::make_unique<FolderFault>(Folder(), FolderFault::kReadOnly);
     QVERIFY2(folderFault->active(), "the folder could not be made read-only");
   }
@@ -403,6 +392,7 @@ void FaultTest::aPictureOfTheEncodersLimitOrMoreIsRefusedWithoutTakingMemory() {
 }
 
 int main(int argc, char** argv) {
+  test::RunFromFreshFolder(argv);
   // First, before Qt starts a thread, so that every thread shares the
   // private mounts.
   privateMounts = MakeMountsPrivate();
