@@ -4,7 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "coder/CoderGlobal.h"
 #include "coder/CoderMIME.h"
+#include "coder/StreamHelper.h"
 #include "platform/Errors.h"
 #include "platform/MemoryStream.h"
 #include "tests/support/CoderText.h"
@@ -186,6 +188,41 @@ TEST_F(Components, SourcesBeyondTheLimitsAreRefusedBeforeAnyRead) {
       EXPECT_EQ(e.Message(), c.message);
     }
     EXPECT_EQ(dest.Size(), 0);
+  }
+}
+
+// A source of exactly the largest size gets past the limit: what stops it
+// here is the stand-in's refusal of the read, which comes only after the
+// check (and after a buffer that is never touched).
+TEST_F(Components, SourcesOfExactlyTheLimitsAreRead) {
+  struct Case {
+    const char* road;
+    std::int64_t size;
+    void (*run)(platform::TStream*);
+  };
+  const Case cases[] = {
+      {"encode", 1610612733,
+       [](platform::TStream* src) {
+         TMemoryStream dest;
+         CountedEncoder::Create()->Encode(src, &dest);
+       }},
+      {"decode", 2147483647,
+       [](platform::TStream* src) {
+         TMemoryStream dest;
+         auto decoder = coder::TDecoderMIME::Create();
+         decoder->DecodeBegin(&dest);
+         decoder->Decode(src, -1);
+       }},
+      {"read text", 2147483647, [](platform::TStream* src) { coder::ReadTextFromStream(src, -1, coder::EncodingASCII()); }},
+      {"read bytes", 2147483647,
+       [](platform::TStream* src) {
+         coder::TBytes bytes = coder::TBytes::Uninitialized(2147483647);
+         coder::TStreamHelper::ReadBytes(src, bytes);
+       }},
+  };
+  for (const Case& c : cases) {
+    test::HugeStream src(c.size);
+    EXPECT_THROW(c.run(&src), test::StreamFault) << c.road;
   }
 }
 
