@@ -97,6 +97,8 @@ class TextBufferEditTest : public QObject {
   void lineBreaksEndRows();
   void caretStepsOverCrLf();
   void caretNeverStandsInCrLf();
+  void endOrClickOnAnEmptyLineStopsBeforeItsBreak_data();
+  void endOrClickOnAnEmptyLineStopsBeforeItsBreak();
   void enterInsertsCrLf();
   void deletingRemovesWholeBreak_data();
   void deletingRemovesWholeBreak();
@@ -289,6 +291,34 @@ void TextBufferEditTest::caretNeverStandsInCrLf() {
   QCOMPARE(edit_->cursorPosition(), 2);
   edit_->setSelection(0, 3);
   QCOMPARE(edit_->selectedText(), QStringLiteral("ab"));
+}
+
+void TextBufferEditTest::endOrClickOnAnEmptyLineStopsBeforeItsBreak_data() {
+  QTest::addColumn<QString>("text");
+  QTest::addColumn<QString>("how");
+  QTest::addColumn<QString>("expected");
+  const QString crLf = QStringLiteral("a\r\n\r\nb");
+  QTest::newRow("End, CR LF") << crLf << "End" << "a\r\nx\r\nb";
+  QTest::newRow("click at the start, CR LF") << crLf << "click 0" << "a\r\nx\r\nb";
+  QTest::newRow("click far right, CR LF") << crLf << "click 300" << "a\r\nx\r\nb";
+  QTest::newRow("End, lone CRs") << "a\r\rb" << "End" << "a\rx\rb";
+  QTest::newRow("click far right, lone LFs") << "a\n\nb" << "click 300" << "a\nx\nb";
+}
+
+void TextBufferEditTest::endOrClickOnAnEmptyLineStopsBeforeItsBreak() {
+  QFETCH(QString, text);
+  QFETCH(QString, how);
+  QFETCH(QString, expected);
+  edit_->setText(text);
+  edit_->setCursorPosition(0);
+  if (how == QStringLiteral("End")) {
+    key(Qt::Key_Down);
+    key(Qt::Key_End);
+  } else {
+    QTest::mouseClick(edit_->viewport(), Qt::LeftButton, {}, pointAt(1, how.mid(6).toInt()));
+  }
+  type(QStringLiteral("x"));
+  QCOMPARE(edit_->text(), expected);
 }
 
 void TextBufferEditTest::enterInsertsCrLf() {
