@@ -7,6 +7,7 @@
 #include <QGridLayout>
 #include <QImageReader>
 #include <QLabel>
+#include <QSettings>
 #include <QVBoxLayout>
 
 namespace app {
@@ -65,10 +66,21 @@ void ApplyPatterns(QFileDialog& dialog, const QString& patterns) {
     model->setNameFilters(patterns.split(u';', Qt::SkipEmptyParts));
 }
 
+// Qt's file dialog records the folders it visited, its last folder and its
+// view in a "QtProject" settings file of the user's when it closes. This
+// program keeps no settings and no record of anyone's folders, so the
+// user's settings files are placed under /dev/null, where none can ever be
+// made: the dialog then starts from its defaults and writes nothing.
+void KeepNoSettings() {
+  for (const QSettings::Format format : {QSettings::NativeFormat, QSettings::IniFormat})
+    QSettings::setPath(format, QSettings::UserScope, QStringLiteral("/dev/null"));
+}
+
 }  // namespace
 
 TOpenPictureDialog::TOpenPictureDialog(QWidget* parent) : QObject(parent), FParent(parent) {
   setObjectName(QStringLiteral("OpenPictureDialog1"));
+  KeepNoSettings();
 }
 
 void TOpenPictureDialog::SetFilter(const QString& Filter) {

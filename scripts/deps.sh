@@ -7,7 +7,7 @@ packages=(
   cmake g++ make pkg-config
   qt6-base-dev fonts-wqy-microhei
   libgtest-dev
-  xvfb xauth xdotool xclip jwm
+  xvfb xauth xdotool xclip jwm x11-utils
   desktop-file-utils appstream
 )
 

@@ -199,16 +199,26 @@ expect_opened() {
   [ "$got" = "$expected" ] || fail "xdg-open call $n was '$got', expected '$expected'"
 }
 
+# Runs the action that opens the file dialog and sets `dialog` to its window.
+open_dialog() {
+  "$@"
+  dialog=$(find_window "the file dialog" '^Open')
+}
+
+# Types the path into the open dialog's file name field and presses Return;
+# waits until the dialog is gone.
+answer_dialog() {
+  activate "$dialog"
+  xdotool type --delay 10 -- "$1"
+  key Return
+  wait_until "the file dialog to close" 10 no_window '^Open'
+}
+
 # Opens the file dialog with the given action, types the path into its file
 # name field and presses Return; waits until the dialog is gone.
 choose_in_dialog() {
   local path=$1
   shift
-  "$@"
-  local dialog
-  dialog=$(find_window "the file dialog" '^Open')
-  activate "$dialog"
-  xdotool type --delay 10 -- "$path"
-  key Return
-  wait_until "the file dialog to close" 10 no_window '^Open'
+  open_dialog "$@"
+  answer_dialog "$path"
 }

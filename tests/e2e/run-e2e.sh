@@ -32,7 +32,7 @@ fi
 binary=$1
 [ -x "$binary" ] || { echo "e2e: not an executable: $binary" >&2; exit 2; }
 
-needed=(jwm)
+needed=(jwm xprop)
 source "$(dirname "$0")/lib.sh"
 start_x_server
 start_window_manager
@@ -84,6 +84,18 @@ fi
 
 # --- The test ----------------------------------------------------------------
 
+# The caption as the window manager and the task bar read it: the X server's
+# _NET_WM_NAME (what Qt's own window title does not show, such as a suffix
+# the platform adds) and the name xdotool reports.
+expect_caption() {
+  local window=$1 what=$2 expected=$3 net name
+  net=$(xprop -id "$window" _NET_WM_NAME) || fail "no _NET_WM_NAME on $what"
+  [ "$net" = "_NET_WM_NAME(UTF8_STRING) = \"$expected\"" ] ||
+    fail "$what: the X server holds '$net', expected the caption \"$expected\""
+  name=$(xdotool getwindowname "$window")
+  [ "$name" = "$expected" ] || fail "$what is named '$name', expected '$expected'"
+}
+
 update_page='https://orvanta.com/?qq=Morvellan1.0.20150410'
 missing="$tmp/no such picture.png"
 chosen="$tmp/my picture.png"
@@ -94,6 +106,8 @@ cp "$picture" "$chosen"
 } >"$tmp/expected-text"
 
 start_app
+log "the main window's caption is exactly the product title and version"
+expect_caption "$main" "the main window" 'Orvanta1.0.20150410'
 
 log "keyboard order from the start: Exit, update, tab bar, text, Button3"
 # The focus starts on Exit, so one Tab reaches the update button.
@@ -104,10 +118,13 @@ key Tab Tab ctrl+a ctrl+c
 wait_until "the banner on the clipboard" 10 clipboard_has_line ' # 支持 PNG、GIF、JPG、BMP、TIF、PSD、ICO 等格式'
 
 log "a missing file shows the error box, dismissed with Enter"
-choose_in_dialog "$missing" key Tab space
+open_dialog key Tab space
+expect_caption "$dialog" "the picture dialog" 'Open'
+answer_dialog "$missing"
 # Found by its caption. Its text cannot be read from outside (Qt's message
 # box copies its text only on Windows); window_tests checks it in-process.
 box=$(find_window "the Quenderel message box" '^Quenderel$')
+expect_caption "$box" "the error box" 'Quenderel'
 activate "$box"
 key Return
 wait_until "the message box to close" 10 no_window '^Quenderel$'
@@ -129,4 +146,15 @@ cmp "$run_dir/temp.png" "$chosen" || fail "temp.png differs from the picture"
 log "Alt+F4 closes the window and the program ends with 0"
 close_with_alt_f4
 [ "$(wc -l <"$opened")" -eq 2 ] || fail "xdg-open was called $(wc -l <"$opened") times, expected 2: $(cat "$opened")"
+
+log "the program wrote nothing but temp.png: nothing in its home and configuration folders"
+# The picture dialog was used twice above, so Qt's own record of the
+# folders it visited (QtProject.conf) would be there by now.
+# Without a session bus in this bare X session, the D-Bus library starts one
+# for the display and notes its address under ~/.dbus; on a desktop the
+# session already has its bus. That note is the bus's, not the program's.
+left=$(cd "$tmp/home" && find . -mindepth 1 ! -path './.dbus' ! -path './.dbus/*' | sort)
+[ -z "$left" ] || fail "the program left files in its fresh HOME: $(echo $left)"
+left=$(cd "$run_dir" && find . -mindepth 1 ! -name quenderel ! -name temp.png)
+[ -z "$left" ] || fail "the program left files beside itself: $(echo $left)"
 log "passed"
