@@ -2,62 +2,14 @@
 
 #include <QFile>
 #include <QFileDialog>
-#include <QFileInfo>
 #include <QFileSystemModel>
 #include <QGridLayout>
-#include <QImageReader>
-#include <QLabel>
 #include <QSettings>
-#include <QVBoxLayout>
+
+#include "app/PicturePreview.h"
 
 namespace app {
 namespace {
-
-constexpr int kPreviewSide = 160;
-// Larger pictures are not decoded for the preview: it would hold up the
-// dialog for the sake of a thumbnail.
-constexpr qint64 kLargestPreviewed = 64 * 1024 * 1024;
-
-// A framed picture and its size in pixels, under the file list's right.
-class PicturePreview : public QWidget {
- public:
-  explicit PicturePreview(QWidget* parent) : QWidget(parent) {
-    setObjectName(QStringLiteral("PicturePreview"));
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    picture_ = new QLabel(this);
-    picture_->setObjectName(QStringLiteral("PreviewPicture"));
-    picture_->setFixedSize(kPreviewSide + 4, kPreviewSide + 4);
-    picture_->setAlignment(Qt::AlignCenter);
-    picture_->setFrameShape(QFrame::StyledPanel);
-    caption_ = new QLabel(this);
-    caption_->setObjectName(QStringLiteral("PreviewCaption"));
-    caption_->setAlignment(Qt::AlignCenter);
-    layout->addWidget(picture_);
-    layout->addWidget(caption_);
-    layout->addStretch();
-  }
-
-  void Show(const QString& path) {
-    picture_->clear();
-    caption_->clear();
-    const QFileInfo info(path);
-    if (!info.isFile() || info.size() > kLargestPreviewed) return;
-    QImageReader reader(path);
-    const QSize size = reader.size();
-    if (!reader.canRead() || !size.isValid()) return;
-    if (size.width() > kPreviewSide || size.height() > kPreviewSide)
-      reader.setScaledSize(size.scaled(kPreviewSide, kPreviewSide, Qt::KeepAspectRatio));
-    const QImage image = reader.read();
-    if (image.isNull()) return;
-    picture_->setPixmap(QPixmap::fromImage(image));
-    caption_->setText(QStringLiteral("%1 x %2").arg(size.width()).arg(size.height()));
-  }
-
- private:
-  QLabel* picture_;
-  QLabel* caption_;
-};
 
 // Qt reads the patterns of a filter from its description, separated by
 // spaces; ours are separated by ";" and are applied to the list directly.

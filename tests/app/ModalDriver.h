@@ -3,6 +3,7 @@
 // is rejected after a while, so a failing test cannot hang.
 #pragma once
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
 #include <QElapsedTimer>
