@@ -59,7 +59,11 @@ const QString kTabsAsButtons = QStringLiteral(
     "QTabBar::tab { background: #e1e1e1; border: 1px solid #adadad; padding: 3px 10px;"
     " margin: 2px 3px 2px 0; }"
     "QTabBar::tab:selected { background: #cce4f7; border-color: #0078d7; }"
-    "QTabBar::tab:hover:!selected { background: #e5f1fb; }");
+    "QTabBar::tab:hover:!selected { background: #e5f1fb; }"
+    // The focused tab: a frame twice as thick, in the colour of a focused
+    // button's, in place of the style's faint dotted line under the text.
+    "QTabBar::tab:focus { border: 2px solid #0078d7; padding: 2px 9px; }"
+    "QTabBar { outline: none; }");
 
 QFont WindowFont() {
   // "Tahoma" 8 pt, then fonts this desktop has that cover Latin and Chinese.

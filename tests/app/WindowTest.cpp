@@ -39,6 +39,7 @@ class WindowTest : public QObject {
   void controlsHaveTheirNamesTextsAndPlaces();
   void captionAndFirstTabComeFromTheCreateHandler();
   void keyboardOrderStartsAtExit();
+  void theFocusedTabIsFramedLikeAFocusedButton();
   void enterAtStartCloses();
 
   void cancellingTheDialogKeepsTheText();
@@ -171,6 +172,42 @@ void WindowTest::keyboardOrderStartsAtExit() {
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     QCOMPARE(QApplication::focusWidget(), next);
   }
+}
+
+void WindowTest::theFocusedTabIsFramedLikeAFocusedButton() {
+  form->activateWindow();
+  QVERIFY(QTest::qWaitForWindowActive(form));
+  QTabBar* bar = form->PageControl1->tabBar();
+  // The colour of a focused button's frame, as drawn.
+  form->Button2->setFocus(Qt::TabFocusReason);
+  const QImage button = form->Button2->grab().toImage();
+  const QRgb focus = button.pixel(button.width() / 2, 0);
+  const auto frame = [&] {
+    const QImage image = bar->grab().toImage();
+    const QRect tab = bar->tabRect(bar->currentIndex());
+    struct {
+      int pixels = 0, top = 0, bottom = 0, left = 0, right = 0;
+    } seen;
+    for (int y = tab.top(); y <= tab.bottom(); ++y) {
+      for (int x = tab.left(); x <= tab.right(); ++x) {
+        if (image.pixel(x, y) != focus) continue;
+        ++seen.pixels;
+        seen.top += x == tab.center().x() && y < tab.center().y();
+        seen.bottom += x == tab.center().x() && y > tab.center().y();
+        seen.left += y == tab.center().y() && x < tab.center().x();
+        seen.right += y == tab.center().y() && x > tab.center().x();
+      }
+    }
+    return seen;
+  };
+  const auto unfocused = frame();
+  bar->setFocus(Qt::TabFocusReason);
+  const auto focused = frame();
+  // The current tab is always outlined in that colour; with the focus its
+  // frame is at least twice as thick on every side.
+  QVERIFY(unfocused.pixels > 0);
+  QVERIFY2(focused.pixels >= 2 * unfocused.pixels - 8, qPrintable(QStringLiteral("%1 against %2").arg(focused.pixels).arg(unfocused.pixels)));
+  for (const int side : {focused.top, focused.bottom, focused.left, focused.right}) QVERIFY(side >= 2);
 }
 
 void WindowTest::enterAtStartCloses() {
