@@ -333,7 +333,8 @@ void FaultTest::aTempPngThatCannotBeWrittenShowsTheBoxAndLosesNothing() {
   }
   if (fault == kReadOnlyFolder) {
     // A user's own writable temp.png would be written in place there.
-    if (!earlier.isNull() && ::geteuid() != 0) QVERIFY(QFile::setPermissions(TempPng(), QFile::ReadOwner));
+    if (!earlier.isNull() && ::geteuid() != 0)
+      QVERIFY(QFile::setPermissions(TempPng(), QFile::ReadOwner));
     folderFault = std::make_unique<FolderFault>(Folder(), FolderFault::kReadOnly);
     QVERIFY2(folderFault->active(), "the folder could not be made read-only");
   }

@@ -206,8 +206,10 @@ void WindowTest::theFocusedTabIsFramedLikeAFocusedButton() {
   // The current tab is always outlined in that colour; with the focus its
   // frame is at least twice as thick on every side.
   QVERIFY(unfocused.pixels > 0);
-  QVERIFY2(focused.pixels >= 2 * unfocused.pixels - 8, qPrintable(QStringLiteral("%1 against %2").arg(focused.pixels).arg(unfocused.pixels)));
-  for (const int side : {focused.top, focused.bottom, focused.left, focused.right}) QVERIFY(side >= 2);
+  QVERIFY2(focused.pixels >= 2 * unfocused.pixels - 8,
+           qPrintable(QStringLiteral("%1 against %2").arg(focused.pixels).arg(unfocused.pixels)));
+  for (const int side : {focused.top, focused.bottom, focused.left, focused.right})
+    QVERIFY(side >= 2);
 }
 
 void WindowTest::enterAtStartCloses() {

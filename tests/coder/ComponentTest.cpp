@@ -213,7 +213,8 @@ TEST_F(Components, SourcesOfExactlyTheLimitsAreRead) {
          decoder->DecodeBegin(&dest);
          decoder->Decode(src, -1);
        }},
-      {"read text", 2147483647, [](platform::TStream* src) { coder::ReadTextFromStream(src, -1, coder::EncodingASCII()); }},
+      {"read text", 2147483647,
+       [](platform::TStream* src) { coder::ReadTextFromStream(src, -1, coder::EncodingASCII()); }},
       {"read bytes", 2147483647,
        [](platform::TStream* src) {
          coder::TBytes bytes = coder::TBytes::Uninitialized(2147483647);
