@@ -9,6 +9,7 @@ packages=(
   libgtest-dev
   xvfb xauth xdotool xclip jwm
   desktop-file-utils appstream
+  qt6-wayland weston
 )
 
 # clang's libFuzzer builds the fuzz targets; only runs that fuzz need it: CI,
