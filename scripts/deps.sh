@@ -9,7 +9,7 @@ packages=(
   libgtest-dev
   xvfb xauth xdotool xclip jwm
   desktop-file-utils appstream
-  qt6-wayland weston
+  qt6-wayland weston x11-utils
 )
 
 # clang's libFuzzer builds the fuzz targets; only runs that fuzz need it: CI,

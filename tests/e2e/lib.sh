@@ -88,15 +88,19 @@ start_x_server() {
   xauth -q -f "$XAUTHORITY" add "$DISPLAY" MIT-MAGIC-COOKIE-1 "$cookie"
 }
 
-# Starts JWM with only Alt+F4 bound, to close the focused window.
+# Starts JWM with only Alt+F4 bound, to close the focused window, and the
+# settings given (lines of JWM's configuration), if any.
 start_window_manager() {
-  cat >"$tmp/jwmrc" <<'EOF'
+  {
+    cat <<'EOF'
 <?xml version="1.0"?>
 <JWM>
   <FocusModel>click</FocusModel>
   <Key mask="A" key="F4">close</Key>
-</JWM>
 EOF
+    [ $# -eq 0 ] || printf '  %s\n' "$@"
+    echo '</JWM>'
+  } >"$tmp/jwmrc"
   jwm -f "$tmp/jwmrc" >"$tmp/jwm.log" 2>&1 &
   wm_pid=$!
   wait_until "the window manager" 10 xdotool get_num_desktops >/dev/null 2>&1
