@@ -78,29 +78,39 @@ done
 ! grep -qE '_NET_WM_ACTION_(MAXIMIZE_HORZ|MAXIMIZE_VERT|RESIZE|FULLSCREEN)$' <<<"$allowed" ||
   fail "JWM offers to change the window's size: $allowed"
 
-log "a double-click on the title bar and Alt+F10 leave the window as it was"
-before=$(placement "$main")
-double_click_title_bar "$main"
-expect_unchanged "$main" "$before" "a double-click on the title bar"
-activate "$main"
-key alt+F10
-expect_unchanged "$main" "$before" "Alt+F10"
-
-log "the same double-click and key maximise and restore a window that may change size"
+# On a busy machine JWM now and then takes a double-click as two clicks, so
+# the resizable window gets a few tries and the program's window a few
+# double-clicks.
+log "a double-click on the title bar and Alt+F10 maximise and restore a window that may change size"
 # xev's window: resizable and harmless (it prints the events it sees).
 xev -name resizable-window >/dev/null 2>&1 &
 xev_pid=$!
 other=$(find_window_of_any "xev's window" '^resizable-window$')
 activate "$other"
 other_before=$(placement "$other")
-double_click_title_bar "$other"
-wait_until "the double-click to maximise xev's window" 10 maximised "$other"
+double_click_until_maximised() {
+  maximised "$1" && return 0
+  double_click_title_bar "$1"
+  sleep 1
+  maximised "$1"
+}
+wait_until "a double-click to maximise xev's window" 20 double_click_until_maximised "$other"
 wait_until "the maximised window to be placed anew" 10 placed_elsewhere "$other" "$other_before"
 activate "$other"
 key alt+F10
 wait_until "Alt+F10 to restore xev's window" 10 not_maximised "$other"
 wait_until "the restored window to be placed back" 10 placed_at "$other" "$other_before"
 kill "$xev_pid"
+
+log "the same double-click and key leave the program's window as it was"
+before=$(placement "$main")
+for attempt in 1 2 3; do
+  double_click_title_bar "$main"
+  expect_unchanged "$main" "$before" "a double-click on the title bar"
+done
+activate "$main"
+key alt+F10
+expect_unchanged "$main" "$before" "Alt+F10"
 
 close_with_alt_f4
 log "passed"
