@@ -36,9 +36,9 @@ start_x_server
 
 caption='Orvanta1.0.20150410'
 caption_pattern='^Orvanta1\.0\.20150410$'
-# A place in the window where the pointer changes nothing: the empty space
+# Places in the window where the pointer changes nothing: the empty space
 # left of the bottom buttons.
-readonly resting_place=(20 310)
+readonly resting_place=(20 310) second_resting_place=(200 310)
 
 # Starts the program on the compositor and waits until its main window has
 # the keyboard, with the frame weston's output was sized for.
@@ -84,8 +84,16 @@ if [ -n "$shots" ]; then
   for scale in 1 2; do
     start_compositor "$scale"
     start_wayland_app QT_QPA_PLATFORM=wayland
+    # weston draws the pointer into its picture: the picture is taken with
+    # the pointer at rest, then again with it elsewhere, and the second gives
+    # the first the place where the pointer was.
     point_at "${resting_place[@]}"
-    settled_capture "$compositor_window" "$tmp/wayland-$scale.ppm"
+    settled_capture "$compositor_window" "$tmp/pointer-here.ppm"
+    point_at "${second_resting_place[@]}"
+    settled_capture "$compositor_window" "$tmp/pointer-there.ppm" "$tmp/pointer-here.ppm"
+    patch=$((40 * scale))x$((40 * scale))+$(((resting_place[0] - 4) * scale))+$(((resting_place[1] - 4) * scale))
+    convert "$tmp/pointer-here.ppm" \( "$tmp/pointer-there.ppm" -crop "$patch" \) \
+      -geometry "+${patch#*+}" -composite "$tmp/wayland-$scale.ppm"
     close_with_close_button
     stop_compositor
   done
