@@ -1,11 +1,32 @@
 #include "Form.h"
 
+#include <QEvent>
+#include <QTimer>
+
 #include "app/Application.h"
 
 namespace app {
 
+namespace {
+
+constexpr Qt::WindowStates kLargerStates = Qt::WindowMaximized | Qt::WindowFullScreen;
+
+}  // namespace
+
 void TForm::DoCreate() {
   if (OnCreate) Guarded(OnCreate)();
+}
+
+void TForm::changeEvent(QEvent* event) {
+  QWidget::changeEvent(event);
+  if (event->type() != QEvent::WindowStateChange || minimumSize() != maximumSize()) return;
+  // On Wayland a state counts once the window has drawn itself in it: the
+  // compositor ignores an undo that comes earlier, and Qt's title bar shows
+  // the state only from the window's next frame. So draw now, and undo once
+  // this event is done.
+  repaint();
+  if (windowState() & kLargerStates)
+    QTimer::singleShot(0, this, [this] { setWindowState(windowState() & ~kLargerStates); });
 }
 
 }  // namespace app

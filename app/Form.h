@@ -20,6 +20,13 @@ class TForm : public QWidget, public platform::TComponent {
   void DoCreate();
 
   void Close() { close(); }
+
+ protected:
+  // A form of fixed size is never maximised or shown full screen. Window
+  // managers that read the window's hints offer neither, but some title bars
+  // (Qt's own on Wayland) offer maximising whatever the hints say, and
+  // compositors have shortcuts for it: such a request is undone at once.
+  void changeEvent(QEvent* event) override;
 };
 
 }  // namespace app

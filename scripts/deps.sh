@@ -9,6 +9,7 @@ packages=(
   libgtest-dev
   xvfb xauth xdotool xclip jwm x11-utils
   desktop-file-utils appstream
+  qt6-wayland weston x11-utils
 )
 
 # clang's libFuzzer builds the fuzz targets; only runs that fuzz need it: CI,

@@ -12,6 +12,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
+#include <QWindow>
 
 #include <cerrno>
 
@@ -37,6 +38,8 @@ class WindowTest : public QObject {
   void cleanup();
 
   void controlsHaveTheirNamesTextsAndPlaces();
+  void theWindowKeepsItsSize_data();
+  void theWindowKeepsItsSize();
   void captionAndFirstTabComeFromTheCreateHandler();
   void keyboardOrderStartsAtExit();
   void theFocusedTabIsFramedLikeAFocusedButton();
@@ -152,6 +155,27 @@ void WindowTest::controlsHaveTheirNamesTextsAndPlaces() {
   QCOMPARE(form->Memo2->Lines().Get(9),
            std::u16string(u"<img width=\"40\" height=\"30\" src=\"data:image/jpg;base64,"
                           u"/9j/4QMZRXhpZgAASUkqAAgAAAAL....\" />"));
+}
+
+// Some title bars offer maximising whatever the window's hints say; the
+// request is undone, and minimising still works.
+void WindowTest::theWindowKeepsItsSize_data() {
+  QTest::addColumn<Qt::WindowState>("requested");
+  QTest::addColumn<Qt::WindowStates>("expected");
+  QTest::newRow("maximised") << Qt::WindowMaximized << Qt::WindowStates(Qt::WindowNoState);
+  QTest::newRow("full screen") << Qt::WindowFullScreen << Qt::WindowStates(Qt::WindowNoState);
+  QTest::newRow("minimised") << Qt::WindowMinimized << Qt::WindowStates(Qt::WindowMinimized);
+}
+
+void WindowTest::theWindowKeepsItsSize() {
+  QFETCH(Qt::WindowState, requested);
+  QFETCH(Qt::WindowStates, expected);
+  const QRect before = form->geometry();
+  form->setWindowState(requested);
+  QCoreApplication::processEvents();
+  QCOMPARE(form->windowState() & ~Qt::WindowActive, expected);
+  QCOMPARE(form->windowHandle()->windowStates() & ~Qt::WindowActive, expected);
+  if (expected == Qt::WindowNoState) QCOMPARE(form->geometry(), before);
 }
 
 void WindowTest::captionAndFirstTabComeFromTheCreateHandler() {

@@ -20,7 +20,7 @@ for tool in "${needed[@]}"; do
 done
 
 tmp=$(mktemp -d)
-xvfb_pid= wm_pid= app_pid=
+xvfb_pid= wm_pid= app_pid= wayland_socket=
 
 log() { echo "e2e: $*"; }
 
@@ -32,10 +32,10 @@ fail() {
     echo >&2
   fi
   local output
-  for output in app xvfb jwm; do
+  for output in app xvfb jwm weston; do
     if [ -s "$tmp/$output.log" ]; then
-      echo "e2e: the output of $output:" >&2
-      sed 's/^/    /' "$tmp/$output.log" >&2
+      echo "e2e: the output of $output (its last 200 lines):" >&2
+      tail -n 200 "$tmp/$output.log" | sed 's/^/    /' >&2
     fi
   done
   exit 1
@@ -88,15 +88,19 @@ start_x_server() {
   xauth -q -f "$XAUTHORITY" add "$DISPLAY" MIT-MAGIC-COOKIE-1 "$cookie"
 }
 
-# Starts JWM with only Alt+F4 bound, to close the focused window.
+# Starts JWM with only Alt+F4 bound, to close the focused window, and the
+# settings given (lines of JWM's configuration), if any.
 start_window_manager() {
-  cat >"$tmp/jwmrc" <<'EOF'
+  {
+    cat <<'EOF'
 <?xml version="1.0"?>
 <JWM>
   <FocusModel>click</FocusModel>
   <Key mask="A" key="F4">close</Key>
-</JWM>
 EOF
+    [ $# -eq 0 ] || printf '  %s\n' "$@"
+    echo '</JWM>'
+  } >"$tmp/jwmrc"
   jwm -f "$tmp/jwmrc" >"$tmp/jwm.log" 2>&1 &
   wm_pid=$!
   wait_until "the window manager" 10 xdotool get_num_desktops >/dev/null 2>&1
@@ -118,17 +122,23 @@ cat >"$tmp/bin/xdg-open" <<EOF
 EOF
 chmod +x "$tmp/bin/xdg-open"
 
-# The program's clean environment, on the display started above.
+# The program's clean environment, on the display started above: the X
+# server, or the Wayland compositor once start_compositor has run (then the
+# program sees no X display at all).
 app_env() {
   printf '%s\0' PATH="$tmp/bin:$PATH" HOME="$tmp/home" LANG=C.UTF-8 \
     XDG_CONFIG_HOME="$tmp/home/.config" XDG_CACHE_HOME="$tmp/home/.cache" \
-    XDG_DATA_HOME="$tmp/home/.local/share" XDG_RUNTIME_DIR="$tmp/runtime" \
-    DISPLAY="$DISPLAY" XAUTHORITY="$XAUTHORITY" QT_QPA_PLATFORM=xcb
+    XDG_DATA_HOME="$tmp/home/.local/share" XDG_RUNTIME_DIR="$tmp/runtime"
+  if [ -n "$wayland_socket" ]; then
+    printf '%s\0' WAYLAND_DISPLAY="$wayland_socket"
+  else
+    printf '%s\0' DISPLAY="$DISPLAY" XAUTHORITY="$XAUTHORITY" QT_QPA_PLATFORM=xcb
+  fi
 }
 
 # Starts the program with a clean environment plus the given VAR=value
 # settings; its exit code lands in $tmp/app.rc.
-start_app() {
+launch_app() {
   rm -f "$tmp/app.pid" "$tmp/app.rc"
   local env_settings
   mapfile -d '' env_settings < <(app_env)
@@ -141,6 +151,12 @@ start_app() {
   ) &
   wait_until "the program to start" 10 test -s "$tmp/app.pid"
   app_pid=$(cat "$tmp/app.pid")
+}
+
+# Starts the program on the X server (see launch_app) and activates its
+# main window.
+start_app() {
+  launch_app "$@"
   main=$(find_window "the main window" '^Orvanta1\.0\.20150410')
   activate "$main"
 }
@@ -221,4 +237,134 @@ choose_in_dialog() {
   shift
   open_dialog "$@"
   answer_dialog "$path"
+}
+
+# --- Screenshots ------------------------------------------------------------
+
+# Captures the window once two captures in a row agree and, when given, the
+# picture differs from `before` (the page shown before a click).
+settled_capture() {
+  local window=$1 out=$2 before=${3:-}
+  local previous=$tmp/previous.ppm current=$tmp/current.ppm
+  import -window "$window" "ppm:$previous"
+  settled() {
+    import -window "$window" "ppm:$current"
+    if cmp -s "$previous" "$current" && { [ -z "$before" ] || ! cmp -s "$current" "$before"; }; then
+      return 0
+    fi
+    mv "$current" "$previous"
+    return 1
+  }
+  wait_until "the window to be drawn" 20 settled
+  cp "$current" "$out"
+}
+
+to_png() { convert "$1" -strip -define png:exclude-chunks=date,time "$2"; }
+
+# --- Wayland: weston on the X server, and the program's protocol trace ------
+
+# The main window with Qt's own title bar (bradient): 3-pixel borders and a
+# 30-pixel bar around the 541 x 296 client area. weston's output has exactly
+# this size: the desktop shell places a window that fills its output at the
+# output's top-left corner, so the title bar's buttons are at known places.
+readonly framed_window=(547 329)
+# Qt's title bar buttons, 18 pixels square, 8 pixels from the right border
+# and 5 apart, centred in the bar.
+readonly close_button=(527 15) maximize_button=(504 15)
+
+# Starts weston with its X11 backend on the X server, at the given output
+# scale, and gives its window the X keyboard focus. Exports nothing: the
+# program finds the compositor through app_env.
+start_compositor() {
+  local scale=$1
+  cat >"$tmp/weston.ini" <<'INI'
+[core]
+idle-time=0
+[shell]
+panel-position=none
+background-color=0xff3a6ea5
+[keyboard]
+keymap_layout=us
+# No key repeat: a key held only because the machine is busy stays one key.
+repeat-rate=0
+INI
+  wayland_socket=wayland-quenderel
+  rm -f "$tmp/runtime/$wayland_socket" "$tmp/runtime/$wayland_socket.lock"
+  XDG_RUNTIME_DIR=$tmp/runtime weston --backend=x11-backend.so --use-pixman \
+    --config="$tmp/weston.ini" --socket="$wayland_socket" --scale="$scale" \
+    --width="${framed_window[0]}" --height="${framed_window[1]}" >"$tmp/weston.log" 2>&1 &
+  wm_pid=$!
+  compositor_scale=$scale
+  compositor_ready() {
+    kill -0 "$wm_pid" 2>/dev/null || fail "weston exited"
+    [ -S "$tmp/runtime/$wayland_socket" ] && grep -q "launching '.*weston-desktop-shell'" "$tmp/weston.log" &&
+      [ -n "$(xdotool search --classname '^weston' 2>/dev/null)" ]
+  }
+  wait_until "weston to start" 20 compositor_ready
+  compositor_window=$(xdotool search --classname '^weston' | head -n1)
+  timeout 10 xdotool windowfocus --sync "$compositor_window" ||
+    fail "weston's window could not take the keyboard"
+}
+
+stop_compositor() {
+  kill "$wm_pid" 2>/dev/null || true
+  wait "$wm_pid" 2>/dev/null || true
+  wm_pid= wayland_socket=
+}
+
+# Pointer moves and clicks at a point of the framed window, in the window's
+# own (unscaled) pixels.
+point_at() { xdotool mousemove --sync --window "$compositor_window" $(($1 * compositor_scale)) $(($2 * compositor_scale)); }
+click_at() { point_at "$1" "$2" && xdotool click 1; }
+
+# The program's protocol trace: WAYLAND_DEBUG=1 writes every request (marked
+# "->") and event to its standard error, each on a line of its own after a
+# time stamp. This is what else the program wrote there. Strings go into the
+# trace as they are, so the surrounding text of an input field runs on over
+# its line breaks up to its closing quote and two numbers.
+untraced_output() {
+  awk 'inside { if ($0 ~ /", -?[0-9]+, -?[0-9]+\)$/) inside = 0; next }
+       /^\[ *[0-9]+\.[0-9]+\] / {
+         if ($0 ~ /set_surrounding_text\("/ && $0 !~ /", -?[0-9]+, -?[0-9]+\)$/) inside = 1
+         next
+       }
+       { print }' "$tmp/app.log"
+}
+
+# The title of the window that has the keyboard: the trace tells which
+# surface each window is, the titles set, and each keyboard enter and leave.
+keyboard_window() {
+  sed -n -E \
+    -e 's/.*-> xdg_wm_base@[0-9]+\.get_xdg_surface\(new id xdg_surface@([0-9]+), wl_surface@([0-9]+)\)$/surface \1 \2/p' \
+    -e 's/.*-> xdg_surface@([0-9]+)\.get_toplevel\(new id xdg_toplevel@([0-9]+)\)$/toplevel \2 \1/p' \
+    -e 's/.*-> xdg_toplevel@([0-9]+)\.set_title\("(.*)"\)$/title \1 \2/p' \
+    -e 's/.*\] wl_keyboard@[0-9]+\.enter\([0-9]+, wl_surface@([0-9]+), .*/enter \1/p' \
+    -e 's/.*\] wl_keyboard@[0-9]+\.leave\(.*/leave/p' "$tmp/app.log" |
+    awk '$1 == "surface" { surface_of[$2] = $3 }
+         $1 == "toplevel" { toplevel_surface[$2] = surface_of[$3] }
+         $1 == "title" { t = $0; sub(/^title [0-9]+ /, "", t); title[toplevel_surface[$2]] = t }
+         $1 == "enter" { focus = $2 }
+         $1 == "leave" { focus = "" }
+         END { if (focus != "" && focus in title) print title[focus] }'
+}
+keyboard_on() {
+  [ ! -s "$tmp/app.rc" ] || fail "the program exited with $(cat "$tmp/app.rc")"
+  keyboard_window | grep -Eq -- "$1"
+}
+wait_for_keyboard() { wait_until "$1 to have the keyboard" 20 keyboard_on "$2"; }
+
+# The main window's toplevel object ("@19"): the program's first.
+main_toplevel() {
+  grep -m1 -oE 'get_toplevel\(new id xdg_toplevel@[0-9]+\)' "$tmp/app.log" | grep -oE '@[0-9]+'
+}
+
+# Every title the main window gave the compositor, one a line.
+main_window_titles() {
+  sed -n -E "s/.*-> xdg_toplevel$(main_toplevel)\.set_title\(\"(.*)\"\)\$/\1/p" "$tmp/app.log"
+}
+
+# The last configure the compositor sent the main window: its size and the
+# size of its array of states ("0, 0, array[4]": any size, activated only).
+main_window_configure() {
+  grep -oE "\] xdg_toplevel$(main_toplevel)\.configure\(.*\)\$" "$tmp/app.log" | tail -n1 | sed -E 's/.*configure\((.*)\)$/\1/'
 }

@@ -39,26 +39,6 @@ start_window_manager
 
 # --- Screenshots ------------------------------------------------------------
 
-# Captures the window once two captures in a row agree and, when given, the
-# picture differs from `before` (the page shown before a click).
-settled_capture() {
-  local window=$1 out=$2 before=${3:-}
-  local previous=$tmp/previous.ppm current=$tmp/current.ppm
-  import -window "$window" "ppm:$previous"
-  settled() {
-    import -window "$window" "ppm:$current"
-    if cmp -s "$previous" "$current" && { [ -z "$before" ] || ! cmp -s "$current" "$before"; }; then
-      return 0
-    fi
-    mv "$current" "$previous"
-    return 1
-  }
-  wait_until "the window to be drawn" 20 settled
-  cp "$current" "$out"
-}
-
-to_png() { convert "$1" -strip -define png:exclude-chunks=date,time "$2"; }
-
 if [ -n "$shots" ]; then
   mkdir -p "$shots"
   start_app
