@@ -9,6 +9,7 @@ packages=(
   libgtest-dev
   xvfb xauth xdotool xclip jwm
   desktop-file-utils appstream
+  qt6-translations-l10n at-spi2-core python3-pyatspi dbus-x11
 )
 
 # clang's libFuzzer builds the fuzz targets; only runs that fuzz need it: CI,
