@@ -4,6 +4,12 @@
   atspi-probe.py PID NAME describe TEXTFILE
       prints the area's role, states, character count, caret offset and
       selections, one "key=value" line each, and writes its text to TEXTFILE
+  atspi-probe.py PID NAME set-text TEXT
+      replaces the area's text, as a reader's editing command does
+  atspi-probe.py PID NAME select START END
+      selects the characters from START to END
+  atspi-probe.py PID NAME centre OFFSET
+      prints the screen position "X Y" of the middle of the character at OFFSET
   atspi-probe.py PID NAME hear-typing KEY
       listens for text insertions, presses KEY (xdotool) until the first one
       is heard, and prints it as "insert OFFSET TEXT"
@@ -82,6 +88,17 @@ def main():
         return 1
     if command == "describe":
         describe(area, sys.argv[4])
+        return 0
+    if command == "set-text":
+        return 0 if area.queryEditableText().setTextContents(sys.argv[4]) else 2
+    if command == "select":
+        text = area.queryText()
+        start, end = int(sys.argv[4]), int(sys.argv[5])
+        done = text.setSelection(0, start, end) if text.getNSelections() else text.addSelection(start, end)
+        return 0 if done else 2
+    if command == "centre":
+        x, y, width, height = area.queryText().getCharacterExtents(int(sys.argv[4]), pyatspi.DESKTOP_COORDS)
+        print("%d %d" % (x + width // 2, y + height // 2))
         return 0
     if command == "hear-typing":
         return hear_typing(sys.argv[4])

@@ -79,5 +79,34 @@ case $heard in
   *) fail "heard '$heard', expected an insertion of x" ;;
 esac
 
+log "a selection dragged within the area moves, and one undo puts it back"
+probe_area() { "$python" "$probe" "$app_pid" 'Base64 文本' "$@" 2>>"$tmp/probe.log"; }
+text_is() { describe_area 'Base64 文本' && [ "$(cat "$tmp/area-text")" = "$1" ]; }
+probe_area set-text 'alpha beta gamma' || fail "the text could not be set over AT-SPI"
+wait_until "the text set over AT-SPI" 10 text_is 'alpha beta gamma'
+probe_area select 6 11 || fail "the selection could not be set over AT-SPI"
+read -r from_x from_y < <(probe_area centre 8)
+read -r to_x to_y < <(probe_area centre 0)
+# Just left of the first character's middle, where the caret goes before it.
+to_x=$((to_x - 2))
+# A few steps, so that the drag starts before the pointer reaches its place.
+xdotool mousemove --sync "$from_x" "$from_y" mousedown 1
+for step in 1 2 3 4; do
+  xdotool mousemove --sync $((from_x + (to_x - from_x) * step / 4)) "$from_y"
+  sleep 0.1
+done
+xdotool mouseup 1
+wait_until "the moved text" 10 text_is 'beta alpha gamma'
+key ctrl+z
+wait_until "the text put back by one undo" 10 text_is 'alpha beta gamma'
+
+log "a middle click pastes the primary selection where it is clicked"
+probe_area select 0 6 || fail "the selection could not be set over AT-SPI"
+# Selecting with the keyboard sets the primary selection.
+key shift+Right shift+Left
+read -r end_x end_y < <(probe_area centre 15)
+xdotool mousemove --sync $((end_x + 20)) "$end_y" click 2
+wait_until "the pasted primary selection" 10 text_is 'alpha beta gammaalpha '
+
 close_with_alt_f4
 log "passed"
