@@ -501,12 +501,7 @@ void TextBufferEdit::mouseDoubleClickEvent(QMouseEvent* event) {
   // A third press soon after, at the same place, selects the line.
   tripleClickPoint_ = event->position().toPoint();
   tripleClickTimer_.start(QGuiApplication::styleHints()->mouseDoubleClickInterval(), this);
-  if (start < end) {
-    setCaret(end, start);
-    undo_.seal();
-    ensureCursorVisible();
-    updatePrimarySelection();
-  }
+  if (start < end) selectByClicks(start, end);
 }
 
 void TextBufferEdit::mouseMoveEvent(QMouseEvent* event) {
@@ -547,10 +542,7 @@ void TextBufferEdit::mousePressEvent(QMouseEvent* event) {
                                           QGuiApplication::styleHints()->startDragDistance()) {
     tripleClickTimer_.stop();
     const auto [start, end] = lineAt(caretAt(point).position);
-    setCaret(end, start);
-    undo_.seal();
-    ensureCursorVisible();
-    updatePrimarySelection();
+    selectByClicks(start, end);
     return;
   }
   const qsizetype under = characterAt(point);
@@ -1064,6 +1056,13 @@ void TextBufferEdit::restartBlink() {
   } else {
     blinkTimer_.stop();
   }
+}
+
+void TextBufferEdit::selectByClicks(qsizetype start, qsizetype end) {
+  setCaret(end, start);
+  undo_.seal();
+  ensureCursorVisible();
+  updatePrimarySelection();
 }
 
 void TextBufferEdit::updatePrimarySelection() {

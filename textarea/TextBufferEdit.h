@@ -166,6 +166,9 @@ class TextBufferEdit : public QAbstractScrollArea {
   // Tells assistive technology where the caret and the selection are, when
   // that has changed since it was last told.
   void reportCaret();
+  // Selects from `start` to `end`, the caret at the end, as a double or a
+  // triple click does.
+  void selectByClicks(qsizetype start, qsizetype end);
   void updatePrimarySelection();
   void pastePrimarySelection(QPoint point);
   void startDrag();

@@ -10,18 +10,13 @@
 #include <memory>
 #include <vector>
 
+#include "tests/textarea/SampleText.h"
 #include "textarea/TextBufferAccessible.h"
 #include "textarea/TextBufferEdit.h"
 
 namespace {
 
-QString base64Line(qsizetype length) {
-  static const QString alphabet =
-      QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/");
-  QString line(length, Qt::Uninitialized);
-  for (qsizetype i = 0; i < length; ++i) line[i] = alphabet[(i * 7 + i / 64) % 64];
-  return line;
-}
+using test::base64Line;
 
 // One accessibility event as a screen reader would get it.
 struct Heard {

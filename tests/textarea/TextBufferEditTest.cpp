@@ -19,19 +19,14 @@
 #include <QWheelEvent>
 #include <memory>
 
+#include "tests/textarea/SampleText.h"
 #include "textarea/TextBufferEdit.h"
 #include "textarea/TextBufferLayout.h"
 #include "textarea/TextBufferMetrics.h"
 
 namespace {
 
-QString base64Line(qsizetype length) {
-  static const QString alphabet =
-      QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/");
-  QString line(length, Qt::Uninitialized);
-  for (qsizetype i = 0; i < length; ++i) line[i] = alphabet[(i * 7 + i / 64) % 64];
-  return line;
-}
+using test::base64Line;
 
 const QString kBanner = QString::fromUtf8(
     "Quenderel 图片转 Base64 工具\r\n"
