@@ -1,6 +1,7 @@
 #include "Startup.h"
 
 #include "app/StyleManager.h"
+#include "app/Translations.h"
 
 // The embedded resources (style, icons) live in this static library; naming
 // them here keeps the linker from dropping them.
@@ -11,6 +12,7 @@ namespace app {
 void PrepareApplication(TApplication& application) {
   InitResources();
   application.Initialize();
+  InstallQtTranslation(application);
   application.SetMainFormOnTaskBar(true);
   TStyleManager::TrySetStyle(QStringLiteral("Light"), true);
   application.SetTitle(QStringLiteral("Quenderel"));

@@ -16,7 +16,8 @@ namespace app {
 namespace {
 
 // A style file is a JSON object: its "name", the Qt "base" style it builds
-// on, a "palette" of role names to colours, and a "styleSheet".
+// on, a "palette" of role names to colours, the colours that differ for
+// disabled controls in "disabledPalette", and a "styleSheet".
 struct Style {
   QString name;
   QString base;
@@ -24,14 +25,24 @@ struct Style {
   QString styleSheet;
 };
 
-QPalette ReadPalette(const QJsonObject& roles) {
-  QPalette palette;
+// Sets the colours of `roles` in `group`, or in every group for All.
+void ReadColors(const QJsonObject& roles, QPalette::ColorGroup group, QPalette& palette) {
   const QMetaEnum names = QMetaEnum::fromType<QPalette::ColorRole>();
   for (auto it = roles.begin(); it != roles.end(); ++it) {
     bool known = false;
     const int role = names.keyToValue(it.key().toLatin1().constData(), &known);
-    if (known) palette.setColor(static_cast<QPalette::ColorRole>(role), QColor(it.value().toString()));
+    if (known) {
+      palette.setColor(group, static_cast<QPalette::ColorRole>(role),
+                       QColor(it.value().toString()));
+    }
   }
+}
+
+QPalette ReadPalette(const QJsonObject& style) {
+  QPalette palette;
+  ReadColors(style.value(QStringLiteral("palette")).toObject(), QPalette::All, palette);
+  ReadColors(style.value(QStringLiteral("disabledPalette")).toObject(), QPalette::Disabled,
+             palette);
   return palette;
 }
 
@@ -44,8 +55,7 @@ std::vector<Style> LoadStyles() {
     const QJsonObject object = QJsonDocument::fromJson(file.readAll()).object();
     const QString name = object.value(QStringLiteral("name")).toString();
     if (name.isEmpty()) continue;
-    styles.push_back({name, object.value(QStringLiteral("base")).toString(),
-                      ReadPalette(object.value(QStringLiteral("palette")).toObject()),
+    styles.push_back({name, object.value(QStringLiteral("base")).toString(), ReadPalette(object),
                       object.value(QStringLiteral("styleSheet")).toString()});
   }
   return styles;

@@ -1,8 +1,11 @@
 // Times and memory of the text area holding the Base64 text of a picture of
 // 1, 10 and 50 MB as one line, offscreen, at the window's size; QPlainTextEdit
-// at 1 MB for reference. Prints the figures; checks nothing.
+// at 1 MB for reference; the queries a screen reader makes, through the
+// area's accessible interface. Prints the figures; checks nothing.
 //
 //   QT_QPA_PLATFORM=offscreen memo_bench
+//   tests/support/with-desktop-session.sh memo_bench   (accessibility on)
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QKeyEvent>
@@ -85,6 +88,21 @@ double milliseconds(Clock::time_point start) {
 double median(std::vector<double> values) {
   std::sort(values.begin(), values.end());
   return values[values.size() / 2];
+}
+
+// The median time of five runs of `query`, which returns what it read so
+// that the read is not optimised away.
+template <typename Query>
+double timeQuery(Query query) {
+  std::vector<double> times;
+  qsizetype read = 0;
+  for (int run = 0; run < 5; ++run) {
+    const Clock::time_point start = Clock::now();
+    read += query();
+    times.push_back(milliseconds(start));
+  }
+  if (read < 0) std::printf("unexpected\n");
+  return median(times);
 }
 
 void press(QWidget* widget, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier,
@@ -190,6 +208,23 @@ void benchTextBufferEdit(int megabytes) {
       });
   const qsizetype copied = QApplication::clipboard()->text().size();
   const Memory after = memory();
+
+  // What a screen reader asks, with the caret in the middle of the text.
+  edit->setCursorPosition(static_cast<int>(characters / 2));
+  QAccessibleTextInterface* reader = QAccessible::queryAccessibleInterface(edit)->textInterface();
+  const int middle = static_cast<int>(characters / 2);
+  int start = 0;
+  int end = 0;
+  const double countQuery = timeQuery([&] { return qsizetype{reader->characterCount()}; });
+  const double lineQuery = timeQuery(
+      [&] { return reader->textAtOffset(-2, QAccessible::LineBoundary, &start, &end).size(); });
+  const double wordQuery = timeQuery(
+      [&] { return reader->textAtOffset(-2, QAccessible::WordBoundary, &start, &end).size(); });
+  const double paragraphQuery = timeQuery([&] {
+    return reader->textAtOffset(-2, QAccessible::ParagraphBoundary, &start, &end).size();
+  });
+  const double rangeQuery = timeQuery([&] { return reader->text(middle, middle + 1000).size(); });
+  const double boxQuery = timeQuery([&] { return qsizetype{reader->characterRect(middle).x()}; });
   // Not a target: pasting the copied text back into the emptied area, as
   // when Base64 from elsewhere is turned back into a picture.
   const double pasteAll = shown.time(
@@ -211,6 +246,11 @@ void benchTextBufferEdit(int megabytes) {
   std::printf("  select all + copy %6.2f ms (%lld chars on the clipboard)\n", copyAll,
               static_cast<long long>(copied));
   std::printf("  paste all into the emptied area + paint %6.1f ms\n", pasteAll);
+  std::printf(
+      "  accessible queries (accessibility %s): count %.4f ms, line at the caret %.4f ms, word "
+      "%.4f ms, paragraph piece %.4f ms, 1,000-character range %.4f ms, character box %.4f ms\n",
+      QAccessible::isActive() ? "on" : "off", countQuery, lineQuery, wordQuery, paragraphQuery,
+      rangeQuery, boxQuery);
   const double rssMb = (after.rssKb - before.rssKb) / 1024.0;
   const double peakMb = (after.peakKb - before.rssKb) / 1024.0;
   std::printf("  memory: RSS growth %.0f MiB (%.2fx text), peak growth %.0f MiB (%.2fx text)\n",
@@ -239,6 +279,13 @@ void benchPlainTextEdit(int megabytes) {
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
+  // Qt's accessibility bridge switches on once it has found the AT-SPI bus.
+  if (qEnvironmentVariableIsSet("QT_LINUX_ACCESSIBILITY_ALWAYS_ON")) {
+    const Clock::time_point start = Clock::now();
+    while (!QAccessible::isActive() && milliseconds(start) < 10'000) {
+      QApplication::processEvents(QEventLoop::AllEvents, 50);
+    }
+  }
   for (const int megabytes : {1, 10, 50}) benchTextBufferEdit(megabytes);
   benchPlainTextEdit(1);
   return 0;

@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Builds the benchmarks and prints their figures: the coder kernels and whole
 # coder roads beside OpenSSL and memcpy, the text area with the text of big
-# pictures, the two converter actions through the window, and the picture
-# dialog's preview. Extra arguments go to the coder benchmark (for example
-# --benchmark_format=json).
+# pictures (offscreen, then with accessibility on), the two converter actions
+# through the window, and the picture dialog's preview. Extra arguments go to
+# the coder benchmark (for example --benchmark_format=json).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -13,5 +13,7 @@ cmake --build build-bench -j"$(nproc)" --target coder_bench memo_bench action_be
 
 build-bench/bench/coder_bench "$@"
 QT_QPA_PLATFORM=offscreen build-bench/bench/memo_bench
+# Again on Xvfb with the AT-SPI bus and Qt's accessibility bridge on.
+tests/support/with-desktop-session.sh build-bench/bench/memo_bench
 build-bench/bench/action_bench
 QT_QPA_PLATFORM=offscreen build-bench/bench/preview_bench

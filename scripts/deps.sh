@@ -9,7 +9,8 @@ packages=(
   libgtest-dev
   xvfb xauth xdotool xclip jwm x11-utils
   desktop-file-utils appstream
-  qt6-wayland weston x11-utils
+  qt6-wayland weston
+  qt6-translations-l10n at-spi2-core python3-pyatspi dbus-x11
 )
 
 # clang's libFuzzer builds the fuzz targets; only runs that fuzz need it: CI,

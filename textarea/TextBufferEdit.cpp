@@ -1,8 +1,10 @@
 #include "textarea/TextBufferEdit.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QDrag>
 #include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QInputMethodEvent>
@@ -13,9 +15,12 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <QStyleHints>
+#include <QTextCharFormat>
 #include <algorithm>
 #include <climits>
 #include <iterator>
+
+#include "textarea/TextBufferAccessible.h"
 
 namespace {
 
@@ -96,6 +101,12 @@ bool isTypable(const QString& text) {
 
 std::int64_t units(int pixels) { return std::int64_t{pixels} * 64; }
 
+bool isBreak(QChar c) { return c == u'\r' || c == u'\n'; }
+
+// The entries of Qt's own text controls, so that Qt's translations of them
+// apply here too.
+QString qtText(const char* text) { return QCoreApplication::translate("QWidgetTextControl", text); }
+
 int clampToInt(qsizetype value) {
   return static_cast<int>(std::clamp<qsizetype>(value, INT_MIN, INT_MAX));
 }
@@ -111,11 +122,19 @@ TextBufferEdit::TextBufferEdit(QWidget* parent)
   viewport()->setBackgroundRole(QPalette::Base);
   viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
   viewport()->setCursor(Qt::IBeamCursor);
+  setAcceptDrops(true);
+  static const bool accessible = [] {
+    QAccessible::installFactory(&TextBufferAccessible::create);
+    return true;
+  }();
+  Q_UNUSED(accessible);
 }
 
 TextBufferEdit::~TextBufferEdit() = default;
 
 void TextBufferEdit::setText(const QString& text) {
+  // Kept, shared, only for assistive technology's one update event.
+  const QString replaced = QAccessible::isActive() ? text_ : QString();
   text_ = text;
   undo_.clear();
   cursor_ = anchor_ = 0;
@@ -126,6 +145,8 @@ void TextBufferEdit::setText(const QString& text) {
   verticalScrollBar()->setValue(0);
   horizontalScrollBar()->setValue(0);
   viewport()->update();
+  TextBufferAccessible::textReplaced(this, 0, replaced, text_);
+  reportCaret();
   emit textChanged();
 }
 
@@ -148,7 +169,9 @@ void TextBufferEdit::setWordWrap(bool on) {
 }
 
 void TextBufferEdit::setReadOnly(bool on) {
+  if (on == readOnly_) return;
   readOnly_ = on;
+  TextBufferAccessible::readOnlyChanged(this);
   setAttribute(Qt::WA_InputMethodEnabled, !on);
   viewport()->update();
 }
@@ -171,9 +194,55 @@ void TextBufferEdit::setSelection(int start, int length) {
   ensureCursorVisible();
 }
 
+void TextBufferEdit::insert(const QString& text) {
+  undo_.seal();
+  replaceSelection(text, TextBufferUndo::Kind::Other);
+}
+
 qsizetype TextBufferEdit::rowCount() const {
   ensureLayout();
   return layout_.rowCount();
+}
+
+std::pair<qsizetype, qsizetype> TextBufferEdit::rowRange(qsizetype position) const {
+  ensureLayout();
+  const qsizetype row = layout_.rowOf(std::clamp<qsizetype>(position, 0, text_.size()), false);
+  const qsizetype next = row + 1 < layout_.rowCount() ? layout_.rowStart(row + 1) : text_.size();
+  return {layout_.rowStart(row), next};
+}
+
+QRect TextBufferEdit::characterRect(qsizetype position) const {
+  ensureLayout();
+  position = std::clamp<qsizetype>(position, 0, text_.size());
+  const qsizetype row = layout_.rowOf(position, false);
+  QRect box = caretRectAt(row, position);
+  if (position < layout_.rowEnd(row)) {
+    int length = 1;
+    const std::int64_t x = layout_.x(row, position);
+    const std::int64_t next = x + layout_.advanceAt(position, &length);
+    box.setWidth(std::max(1, clampToInt((next + 63) / 64 - x / 64)));
+  }
+  return box;
+}
+
+qsizetype TextBufferEdit::characterAt(QPoint point) const {
+  ensureLayout();
+  const qsizetype row =
+      verticalScrollBar()->value() + (point.y() - kTopMargin) / metrics_->rowHeight();
+  if (point.y() < kTopMargin || row >= layout_.rowCount()) return -1;
+  const std::int64_t x = units(point.x() - kTextMargin + horizontalScrollBar()->value());
+  qsizetype position = layout_.hit(row, x);
+  // The nearest caret may stand after the character the point is on.
+  if (position > layout_.rowStart(row) && layout_.x(row, position) > x) {
+    position = previousPosition(position);
+  }
+  return x < 0 || position >= layout_.rowEnd(row) ? -1 : position;
+}
+
+void TextBufferEdit::ensurePositionVisible(qsizetype position) {
+  ensureLayout();
+  position = snap(position);
+  ensureRowVisible(layout_.rowOf(position, false), position);
 }
 
 QMenu* TextBufferEdit::createStandardContextMenu() {
@@ -190,25 +259,28 @@ QMenu* TextBufferEdit::createStandardContextMenu() {
     action->setEnabled(enabled);
     connect(action, &QAction::triggered, this, slot);
   };
-  add(tr("&Undo"), "edit-undo", QKeySequence::Undo, !readOnly_ && isUndoAvailable(),
+  add(qtText("&Undo"), "edit-undo", QKeySequence::Undo, !readOnly_ && isUndoAvailable(),
       &TextBufferEdit::undo);
-  add(tr("&Redo"), "edit-redo", QKeySequence::Redo, !readOnly_ && isRedoAvailable(),
+  add(qtText("&Redo"), "edit-redo", QKeySequence::Redo, !readOnly_ && isRedoAvailable(),
       &TextBufferEdit::redo);
   menu->addSeparator();
-  add(tr("Cu&t"), "edit-cut", QKeySequence::Cut, !readOnly_ && selected, &TextBufferEdit::cut);
-  add(tr("&Copy"), "edit-copy", QKeySequence::Copy, selected, &TextBufferEdit::copy);
-  add(tr("&Paste"), "edit-paste", QKeySequence::Paste, pastable, &TextBufferEdit::paste);
-  add(tr("Delete"), "edit-delete", QKeySequence::UnknownKey, !readOnly_ && selected,
+  add(qtText("Cu&t"), "edit-cut", QKeySequence::Cut, !readOnly_ && selected, &TextBufferEdit::cut);
+  add(qtText("&Copy"), "edit-copy", QKeySequence::Copy, selected, &TextBufferEdit::copy);
+  add(qtText("&Paste"), "edit-paste", QKeySequence::Paste, pastable, &TextBufferEdit::paste);
+  add(qtText("Delete"), "edit-delete", QKeySequence::UnknownKey, !readOnly_ && selected,
       [this] { replaceSelection(QString(), TextBufferUndo::Kind::Other); });
   menu->addSeparator();
-  add(tr("Select All"), "select-all", QKeySequence::SelectAll, !text_.isEmpty(),
+  add(qtText("Select All"), "select-all", QKeySequence::SelectAll, !text_.isEmpty(),
       &TextBufferEdit::selectAll);
   return menu;
 }
 
 void TextBufferEdit::ensureCursorVisible() {
   ensureLayout();
-  const qsizetype row = caretRow();
+  ensureRowVisible(caretRow(), cursor_);
+}
+
+void TextBufferEdit::ensureRowVisible(qsizetype row, qsizetype position) {
   QScrollBar* vertical = verticalScrollBar();
   const int page = visibleRows();
   if (row < vertical->value()) {
@@ -218,7 +290,7 @@ void TextBufferEdit::ensureCursorVisible() {
   }
   if (wordWrap_) return;
   QScrollBar* horizontal = horizontalScrollBar();
-  const std::int64_t x = layout_.x(row, cursor_) / 64;
+  const std::int64_t x = layout_.x(row, position) / 64;
   const int width = std::max(1, viewport()->width() - 2 * kTextMargin - 1);
   // Jump by a third of the width, so that typing on does not scroll at
   // every character.
@@ -267,6 +339,7 @@ QVariant TextBufferEdit::inputMethodQuery(Qt::InputMethodQuery query) const {
 void TextBufferEdit::selectAll() {
   setCaret(text_.size(), 0);
   undo_.seal();
+  updatePrimarySelection();
 }
 
 void TextBufferEdit::copy() {
@@ -365,6 +438,7 @@ void TextBufferEdit::inputMethodEvent(QInputMethodEvent* event) {
     replaceSelection(event->commitString(), TextBufferUndo::Kind::Typing);
   }
   preedit_ = event->preeditString();
+  preeditAttributes_ = event->attributes();
   viewport()->update();
   event->accept();
 }
@@ -423,14 +497,22 @@ void TextBufferEdit::mouseDoubleClickEvent(QMouseEvent* event) {
   while (start > 0 && !text_[start - 1].isSpace()) --start;
   while (end < text_.size() && !text_[end].isSpace()) ++end;
   selecting_ = false;
-  if (start < end) {
-    setCaret(end, start);
-    undo_.seal();
-    ensureCursorVisible();
-  }
+  dragPending_ = false;
+  // A third press soon after, at the same place, selects the line.
+  tripleClickPoint_ = event->position().toPoint();
+  tripleClickTimer_.start(QGuiApplication::styleHints()->mouseDoubleClickInterval(), this);
+  if (start < end) selectByClicks(start, end);
 }
 
 void TextBufferEdit::mouseMoveEvent(QMouseEvent* event) {
+  if (dragPending_ && (event->buttons() & Qt::LeftButton)) {
+    if ((event->position().toPoint() - dragPoint_).manhattanLength() >=
+        QGuiApplication::styleHints()->startDragDistance()) {
+      dragPending_ = false;
+      startDrag();
+    }
+    return;
+  }
   if (!selecting_ || !(event->buttons() & Qt::LeftButton)) {
     QAbstractScrollArea::mouseMoveEvent(event);
     return;
@@ -446,22 +528,111 @@ void TextBufferEdit::mouseMoveEvent(QMouseEvent* event) {
 }
 
 void TextBufferEdit::mousePressEvent(QMouseEvent* event) {
+  if (event->button() == Qt::MiddleButton && QGuiApplication::clipboard()->supportsSelection()) {
+    event->accept();  // pastes on release, as the platform's other text controls do
+    return;
+  }
   if (event->button() != Qt::LeftButton) {
     QAbstractScrollArea::mousePressEvent(event);
     return;
   }
-  dragPoint_ = event->position().toPoint();
-  moveCaret(caretAt(dragPoint_), event->modifiers() & Qt::ShiftModifier);
+  const QPoint point = event->position().toPoint();
+  dragPoint_ = point;
+  if (tripleClickTimer_.isActive() && (point - tripleClickPoint_).manhattanLength() <
+                                          QGuiApplication::styleHints()->startDragDistance()) {
+    tripleClickTimer_.stop();
+    const auto [start, end] = lineAt(caretAt(point).position);
+    selectByClicks(start, end);
+    return;
+  }
+  const qsizetype under = characterAt(point);
+  if (!(event->modifiers() & Qt::ShiftModifier) && hasSelectedText() && under >= 0 &&
+      under >= std::min(cursor_, anchor_) && under < std::max(cursor_, anchor_)) {
+    dragPending_ = true;
+    return;
+  }
+  moveCaret(caretAt(point), event->modifiers() & Qt::ShiftModifier);
   selecting_ = true;
 }
 
 void TextBufferEdit::mouseReleaseEvent(QMouseEvent* event) {
+  if (event->button() == Qt::MiddleButton && QGuiApplication::clipboard()->supportsSelection()) {
+    pastePrimarySelection(event->position().toPoint());
+    event->accept();
+    return;
+  }
   if (event->button() != Qt::LeftButton) {
     QAbstractScrollArea::mouseReleaseEvent(event);
     return;
   }
+  if (dragPending_) {
+    // Pressed and released inside the selection without dragging.
+    dragPending_ = false;
+    moveCaret(caretAt(event->position().toPoint()), false);
+  } else if (selecting_) {
+    updatePrimarySelection();
+  }
   selecting_ = false;
   dragTimer_.stop();
+}
+
+void TextBufferEdit::dragEnterEvent(QDragEnterEvent* event) {
+  const qsizetype position = dropPosition(event);
+  if (position < 0) {
+    event->ignore();
+    return;
+  }
+  event->acceptProposedAction();
+  setDropCaret(position);
+}
+
+void TextBufferEdit::dragMoveEvent(QDragMoveEvent* event) {
+  const qsizetype position = dropPosition(event);
+  if (position < 0) {
+    event->ignore();
+    setDropCaret(-1);
+    return;
+  }
+  event->acceptProposedAction();
+  setDropCaret(position);
+  // Near the top or bottom edge, the view scrolls on towards it.
+  const int y = event->position().toPoint().y();
+  QScrollBar* vertical = verticalScrollBar();
+  if (y < metrics_->rowHeight()) {
+    vertical->setValue(vertical->value() - 1);
+  } else if (y > viewport()->height() - metrics_->rowHeight()) {
+    vertical->setValue(vertical->value() + 1);
+  }
+}
+
+void TextBufferEdit::dragLeaveEvent(QDragLeaveEvent* event) {
+  setDropCaret(-1);
+  event->accept();
+}
+
+void TextBufferEdit::dropEvent(QDropEvent* event) {
+  const qsizetype position = dropPosition(event);
+  setDropCaret(-1);
+  if (position < 0) {
+    event->ignore();
+    return;
+  }
+  const bool copying = event->modifiers() & Qt::ControlModifier;
+  if (dragging_ && !copying) {
+    // Text dragged within the area moves, unless dropped onto itself.
+    if (position < std::min(cursor_, anchor_) || position > std::max(cursor_, anchor_)) {
+      moveSelection(position);
+    }
+  } else {
+    setCaret(position, position);
+    undo_.seal();
+    replaceSelection(event->mimeData()->text(), TextBufferUndo::Kind::Other);
+    undo_.seal();
+  }
+  event->setDropAction(Qt::CopyAction);
+  event->accept();
+  activateWindow();
+  setFocus(Qt::MouseFocusReason);
 }
 
 void TextBufferEdit::paintEvent(QPaintEvent* event) {
@@ -513,16 +684,12 @@ void TextBufferEdit::paintEvent(QPaintEvent* event) {
   }
 
   if (!preedit_.isEmpty()) {
-    // Text an input method is composing, over the text at the caret.
-    const QRect caret = caretRect();
-    const QRectF box(caret.left(), caret.top(),
-                     QFontMetricsF(metrics_->font()).horizontalAdvance(preedit_), caret.height());
-    painter.fillRect(box, colors.base());
-    painter.setPen(colors.color(QPalette::Text));
-    painter.drawText(QPointF(box.left(), box.top() + metrics_->ascent()), preedit_);
-    painter.drawLine(box.bottomLeft(), box.bottomRight());
+    drawPreedit(painter);
   } else if (hasFocus() && caretShown_) {
     painter.fillRect(caretRect(), colors.text());
+  }
+  if (dropCaret_ >= 0) {
+    painter.fillRect(caretRectAt(layout_.rowOf(dropCaret_, false), dropCaret_), colors.text());
   }
 }
 
@@ -554,6 +721,8 @@ void TextBufferEdit::timerEvent(QTimerEvent* event) {
     viewport()->update(caretRect());
   } else if (event->timerId() == dragTimer_.timerId()) {
     moveCaret(caretAt(dragPoint_), true);
+  } else if (event->timerId() == tripleClickTimer_.timerId()) {
+    tripleClickTimer_.stop();
   } else {
     QAbstractScrollArea::timerEvent(event);
   }
@@ -625,12 +794,13 @@ TextBufferEdit::Caret TextBufferEdit::caretAt(QPoint point) const {
   return {position, position == layout_.rowEnd(row) && layout_.wraps(row)};
 }
 
-QRect TextBufferEdit::caretRect() const {
-  const qsizetype row = caretRow();
+QRect TextBufferEdit::caretRect() const { return caretRectAt(caretRow(), cursor_); }
+
+QRect TextBufferEdit::caretRectAt(qsizetype row, qsizetype position) const {
   const int height = metrics_->rowHeight();
   const qsizetype y = kTopMargin + (row - verticalScrollBar()->value()) * height;
   const std::int64_t x =
-      kTextMargin - horizontalScrollBar()->value() + layout_.x(row, cursor_) / 64;
+      kTextMargin - horizontalScrollBar()->value() + layout_.x(row, position) / 64;
   return QRect(clampToInt(x), clampToInt(y), 1, height);
 }
 
@@ -641,6 +811,7 @@ void TextBufferEdit::replace(qsizetype position, qsizetype length, const QString
 }
 
 void TextBufferEdit::splice(qsizetype position, qsizetype length, const QString& text) {
+  const QString removed = QAccessible::isActive() ? text_.mid(position, length) : QString();
   if (position == 0 && length == text_.size()) {
     text_ = text;  // shares the new text, as setText does
   } else if (length == 0 && position == text_.size()) {
@@ -661,6 +832,7 @@ void TextBufferEdit::splice(qsizetype position, qsizetype length, const QString&
   };
   cursor_ = follow(cursor_);
   anchor_ = follow(anchor_);
+  TextBufferAccessible::textReplaced(this, position, removed, text);
 }
 
 void TextBufferEdit::replaceSelection(const QString& text, TextBufferUndo::Kind kind) {
@@ -712,7 +884,27 @@ void TextBufferEdit::changed() {
   ensureCursorVisible();
   viewport()->update();
   updateMicroFocus();
+  reportCaret();
   emit textChanged();
+}
+
+void TextBufferEdit::moveSelection(qsizetype position) {
+  const qsizetype start = std::min(cursor_, anchor_);
+  const qsizetype end = std::max(cursor_, anchor_);
+  const QString moved = text_.mid(start, end - start);
+  // One replacement spanning both places, so that one undo puts it back.
+  undo_.seal();
+  if (position < start) {
+    replace(position, end - position, moved + text_.mid(position, start - position),
+            TextBufferUndo::Kind::Other);
+    setCaret(position + moved.size(), position);
+  } else {
+    replace(start, position - start, text_.mid(end, position - end) + moved,
+            TextBufferUndo::Kind::Other);
+    setCaret(position, position - moved.size());
+  }
+  undo_.seal();
+  changed();
 }
 
 void TextBufferEdit::moveCaret(Caret caret, bool select) {
@@ -729,6 +921,16 @@ void TextBufferEdit::setCaret(qsizetype cursor, qsizetype anchor, bool trailing)
   restartBlink();
   viewport()->update();
   updateMicroFocus();
+  reportCaret();
+}
+
+void TextBufferEdit::reportCaret() {
+  if (cursor_ == reportedCursor_ && anchor_ == reportedAnchor_) return;
+  const qsizetype cursor = reportedCursor_;
+  const qsizetype anchor = reportedAnchor_;
+  reportedCursor_ = cursor_;
+  reportedAnchor_ = anchor_;
+  TextBufferAccessible::caretMoved(this, cursor, anchor);
 }
 
 qsizetype TextBufferEdit::nextPosition(qsizetype position) const {
@@ -841,6 +1043,7 @@ bool TextBufferEdit::navigate(QKeyEvent* event) {
   }
   moveCaret(caret, select);
   goalX_ = goal;
+  if (select) updatePrimarySelection();
   event->accept();
   return true;
 }
@@ -853,6 +1056,61 @@ void TextBufferEdit::restartBlink() {
   } else {
     blinkTimer_.stop();
   }
+}
+
+void TextBufferEdit::selectByClicks(qsizetype start, qsizetype end) {
+  setCaret(end, start);
+  undo_.seal();
+  ensureCursorVisible();
+  updatePrimarySelection();
+}
+
+void TextBufferEdit::updatePrimarySelection() {
+  QClipboard* clipboard = QGuiApplication::clipboard();
+  if (hasSelectedText() && clipboard->supportsSelection()) {
+    clipboard->setText(selectedText(), QClipboard::Selection);
+  }
+}
+
+void TextBufferEdit::pastePrimarySelection(QPoint point) {
+  if (readOnly_) return;
+  const QString text = QGuiApplication::clipboard()->text(QClipboard::Selection);
+  if (text.isEmpty()) return;
+  const Caret caret = caretAt(point);
+  setCaret(caret.position, caret.position, caret.trailing);
+  undo_.seal();
+  replaceSelection(text, TextBufferUndo::Kind::Other);
+  undo_.seal();
+}
+
+void TextBufferEdit::startDrag() {
+  auto* data = new QMimeData;
+  data->setText(selectedText());
+  auto* drag = new QDrag(this);
+  drag->setMimeData(data);
+  // Out of the area the text is copied; within it, dropEvent moves it.
+  dragging_ = true;
+  drag->exec(Qt::CopyAction);
+  dragging_ = false;
+}
+
+qsizetype TextBufferEdit::dropPosition(const QDropEvent* event) const {
+  if (readOnly_ || !event->mimeData()->hasText()) return -1;
+  return caretAt(event->position().toPoint()).position;
+}
+
+void TextBufferEdit::setDropCaret(qsizetype position) {
+  if (position == dropCaret_) return;
+  dropCaret_ = position;
+  viewport()->update();
+}
+
+std::pair<qsizetype, qsizetype> TextBufferEdit::lineAt(qsizetype position) const {
+  qsizetype start = position;
+  while (start > 0 && !isBreak(text_[start - 1])) --start;
+  qsizetype end = position;
+  while (end < text_.size() && !isBreak(text_[end])) ++end;
+  return {start, end};
 }
 
 void TextBufferEdit::drawRun(QPainter& painter, qsizetype first, qsizetype last, qreal x,
@@ -868,4 +1126,70 @@ void TextBufferEdit::drawRun(QPainter& painter, qsizetype first, qsizetype last,
     }
   }
   painter.drawText(QPointF(x, baseline), run);
+}
+
+void TextBufferEdit::drawPreedit(QPainter& painter) const {
+  // Text an input method is composing, over the text at the caret, in the
+  // formats the input method gives its parts; without any, underlined.
+  const QPalette& colors = palette();
+  const QRect caret = caretRect();
+  QList<qsizetype> cuts{0, preedit_.size()};
+  bool formatted = false;
+  for (const QInputMethodEvent::Attribute& attribute : preeditAttributes_) {
+    if (attribute.type != QInputMethodEvent::TextFormat) continue;
+    formatted = true;
+    cuts << std::clamp<qsizetype>(attribute.start, 0, preedit_.size())
+         << std::clamp<qsizetype>(attribute.start + attribute.length, 0, preedit_.size());
+  }
+  std::sort(cuts.begin(), cuts.end());
+  cuts.erase(std::unique(cuts.begin(), cuts.end()), cuts.end());
+
+  qreal x = caret.left();
+  qreal cursorX = -1;
+  int cursorAt = -1;
+  for (const QInputMethodEvent::Attribute& attribute : preeditAttributes_) {
+    if (attribute.type == QInputMethodEvent::Cursor && attribute.length > 0) {
+      cursorAt = attribute.start;
+    }
+  }
+  for (qsizetype i = 0; i + 1 < cuts.size(); ++i) {
+    const qsizetype first = cuts[i];
+    const QString part = preedit_.mid(first, cuts[i + 1] - first);
+    QTextCharFormat format;
+    if (!formatted) format.setFontUnderline(true);
+    for (const QInputMethodEvent::Attribute& attribute : preeditAttributes_) {
+      if (attribute.type == QInputMethodEvent::TextFormat && attribute.start <= first &&
+          first < attribute.start + attribute.length) {
+        format.merge(attribute.value.value<QTextFormat>().toCharFormat());
+      }
+    }
+    QFont font = metrics_->font();
+    if (format.hasProperty(QTextFormat::FontWeight)) font.setWeight(format.font().weight());
+    if (format.hasProperty(QTextFormat::FontItalic)) font.setItalic(format.fontItalic());
+    const QFontMetricsF fontMetrics(font);
+    const QRectF box(x, caret.top(), fontMetrics.horizontalAdvance(part), caret.height());
+    painter.fillRect(box, format.hasProperty(QTextFormat::BackgroundBrush) ? format.background()
+                                                                           : colors.base());
+    const QColor ink = format.hasProperty(QTextFormat::ForegroundBrush)
+                           ? format.foreground().color()
+                           : colors.color(QPalette::Text);
+    painter.setFont(font);
+    painter.setPen(ink);
+    painter.drawText(QPointF(box.left(), box.top() + metrics_->ascent()), part);
+    if (format.fontUnderline() || format.underlineStyle() != QTextCharFormat::NoUnderline) {
+      const QColor line = format.underlineColor().isValid() ? format.underlineColor() : ink;
+      const qreal y = box.top() + metrics_->ascent() + fontMetrics.underlinePos();
+      painter.setPen(QPen(line, std::max<qreal>(1, fontMetrics.lineWidth())));
+      painter.drawLine(QPointF(box.left(), y), QPointF(box.right(), y));
+    }
+    if (cursorAt >= first && cursorAt < cuts[i + 1]) {
+      cursorX = x + fontMetrics.horizontalAdvance(part.left(cursorAt - first));
+    }
+    x = box.right();
+  }
+  if (cursorAt == preedit_.size()) cursorX = x;
+  if (cursorX >= 0 && hasFocus()) {
+    painter.fillRect(QRectF(cursorX, caret.top(), 1, caret.height()), colors.text());
+  }
+  painter.setFont(metrics_->font());
 }

@@ -4,9 +4,11 @@
 
 #include <QAbstractScrollArea>
 #include <QBasicTimer>
+#include <QInputMethodEvent>
 #include <QString>
 #include <cstdint>
 #include <memory>
+#include <utility>
 
 #include "textarea/TextBufferLayout.h"
 #include "textarea/TextBufferMetrics.h"
@@ -18,6 +20,8 @@ class QMenu;
 // row layout is a list of row starts kept up to date edit by edit. CR LF, a
 // lone CR and a lone LF each end a line, and Enter inserts CR LF. Tab is not
 // typed: it moves the focus. With word wrap, lines wrap at any character.
+// Screen readers reach it through TextBufferAccessible; where the platform
+// has a primary selection, selecting sets it and a middle click pastes it.
 class TextBufferEdit : public QAbstractScrollArea {
   Q_OBJECT
   Q_PROPERTY(QString text READ text WRITE setText NOTIFY textChanged USER true)
@@ -46,14 +50,30 @@ class TextBufferEdit : public QAbstractScrollArea {
 
   int cursorPosition() const { return static_cast<int>(cursor_); }
   void setCursorPosition(int position);
+  // The other end of the selection; the caret's position when none.
+  int anchorPosition() const { return static_cast<int>(anchor_); }
   bool hasSelectedText() const { return cursor_ != anchor_; }
   QString selectedText() const;
   // Selects `length` characters from `start`; a negative length selects
   // backwards, leaving the caret at the selection's start.
   void setSelection(int start, int length);
 
+  // Puts `text` in place of the selection, or at the caret, as one
+  // undoable edit; the caret ends after it.
+  void insert(const QString& text);
+
   // Visual rows of the laid-out text.
   qsizetype rowCount() const;
+  // Where the visual row holding `position` starts, and where the next one
+  // does (or the text ends): its characters and its line break.
+  std::pair<qsizetype, qsizetype> rowRange(qsizetype position) const;
+  // The box of the character at `position` in viewport coordinates; at the
+  // end of a row or of the text, a caret's width.
+  QRect characterRect(qsizetype position) const;
+  // The character under a viewport point, or -1 beside the text.
+  qsizetype characterAt(QPoint point) const;
+  // Scrolls so that the character at `position` shows.
+  void ensurePositionVisible(qsizetype position);
 
   bool isUndoAvailable() const { return undo_.canUndo(); }
   bool isRedoAvailable() const { return undo_.canRedo(); }
@@ -80,6 +100,10 @@ class TextBufferEdit : public QAbstractScrollArea {
   bool event(QEvent* event) override;
   void changeEvent(QEvent* event) override;
   void contextMenuEvent(QContextMenuEvent* event) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dragLeaveEvent(QDragLeaveEvent* event) override;
+  void dragMoveEvent(QDragMoveEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
   void focusInEvent(QFocusEvent* event) override;
   void focusOutEvent(QFocusEvent* event) override;
   void inputMethodEvent(QInputMethodEvent* event) override;
@@ -110,6 +134,8 @@ class TextBufferEdit : public QAbstractScrollArea {
   qsizetype caretRow() const;
   Caret caretAt(QPoint point) const;
   QRect caretRect() const;
+  QRect caretRectAt(qsizetype row, qsizetype position) const;
+  void ensureRowVisible(qsizetype row, qsizetype position);
 
   // Editing.
   void replace(qsizetype position, qsizetype length, const QString& text,
@@ -122,6 +148,9 @@ class TextBufferEdit : public QAbstractScrollArea {
   void deleteBackward(bool word);
   void deleteForward(bool word);
   void changed();
+  // Moves the selection's text to `position`, outside the selection, as
+  // one edit; the moved text stays selected.
+  void moveSelection(qsizetype position);
 
   // Caret and selection.
   void moveCaret(Caret caret, bool select);
@@ -134,9 +163,25 @@ class TextBufferEdit : public QAbstractScrollArea {
   Caret verticalMove(qsizetype rows);
   bool navigate(QKeyEvent* event);
   void restartBlink();
+  // Tells assistive technology where the caret and the selection are, when
+  // that has changed since it was last told.
+  void reportCaret();
+  // Selects from `start` to `end`, the caret at the end, as a double or a
+  // triple click does.
+  void selectByClicks(qsizetype start, qsizetype end);
+  void updatePrimarySelection();
+  void pastePrimarySelection(QPoint point);
+  void startDrag();
+  // Where the text under a dragging pointer would go, or -1 when it would
+  // be refused.
+  qsizetype dropPosition(const QDropEvent* event) const;
+  void setDropCaret(qsizetype position);
+  // The start and end of the line (between line breaks) holding `position`.
+  std::pair<qsizetype, qsizetype> lineAt(qsizetype position) const;
 
   // Drawing.
   void drawRun(QPainter& painter, qsizetype first, qsizetype last, qreal x, int baseline) const;
+  void drawPreedit(QPainter& painter) const;
 
   QString text_;
   std::unique_ptr<TextBufferMetrics> metrics_;
@@ -146,15 +191,25 @@ class TextBufferEdit : public QAbstractScrollArea {
   qsizetype cursor_ = 0;
   qsizetype anchor_ = 0;
   bool trailing_ = false;
+  qsizetype reportedCursor_ = 0;
+  qsizetype reportedAnchor_ = 0;
   std::int64_t goalX_ = -1;  // x kept by Up and Down; -1 when unset
   TextBufferUndo undo_;
   bool readOnly_ = false;
   bool wordWrap_ = true;
 
   QString preedit_;
+  QList<QInputMethodEvent::Attribute> preeditAttributes_;
   bool caretShown_ = true;
   bool selecting_ = false;
+  // A press inside the selection may start dragging it; until the pointer
+  // has moved far enough, a release just places the caret.
+  bool dragPending_ = false;
+  bool dragging_ = false;
+  qsizetype dropCaret_ = -1;
   QPoint dragPoint_;
+  QPoint tripleClickPoint_;
   QBasicTimer blinkTimer_;
   QBasicTimer dragTimer_;
+  QBasicTimer tripleClickTimer_;
 };

@@ -368,3 +368,35 @@ main_window_titles() {
 main_window_configure() {
   grep -oE "\] xdg_toplevel$(main_toplevel)\.configure\(.*\)\$" "$tmp/app.log" | tail -n1 | sed -E 's/.*configure\((.*)\)$/\1/'
 }
+
+# --- Accessibility ------------------------------------------------------------
+
+# Starts the AT-SPI bus in the current D-Bus session; Qt's bridge connects
+# to it only if it is there when the program starts.
+start_atspi_bus() {
+  /usr/libexec/at-spi-bus-launcher --launch-immediately >"$tmp/atspi.log" 2>&1 &
+  atspi_pid=$!
+  atspi_up() {
+    dbus-send --session --print-reply --dest=org.freedesktop.DBus / \
+      org.freedesktop.DBus.NameHasOwner string:org.a11y.Bus 2>/dev/null | grep -q 'boolean true'
+  }
+  wait_until "the AT-SPI bus" 20 atspi_up
+  trap 'kill "$atspi_pid" 2>/dev/null || true; cleanup' EXIT
+}
+
+# Reads the program's text area of the given accessible name over AT-SPI
+# into $tmp/area (key=value lines) and $tmp/area-text (its text).
+describe_area() {
+  /usr/bin/python3 "$here/atspi-probe.py" "$app_pid" "$1" describe "$tmp/area-text" \
+    >"$tmp/area" 2>>"$tmp/probe.log"
+}
+value() { sed -n "s/^$1=//p" "$tmp/area"; }
+expect_value() {
+  [ "$(value "$1")" = "$2" ] || fail "the area's $1 is '$(value "$1")', expected '$2'"
+}
+expect_states() {
+  local state
+  for state in "$@"; do
+    [[ ",$(value states)," == *",$state,"* ]] || fail "the area is not $state: $(value states)"
+  done
+}

@@ -6,27 +6,27 @@
 #include <QFontMetricsF>
 #include <QImage>
 #include <QInputMethodEvent>
+#include <QLibraryInfo>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMimeData>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QStyleHints>
 #include <QTest>
+#include <QTextCharFormat>
+#include <QTranslator>
 #include <QWheelEvent>
 #include <memory>
 
+#include "tests/textarea/SampleText.h"
 #include "textarea/TextBufferEdit.h"
 #include "textarea/TextBufferLayout.h"
 #include "textarea/TextBufferMetrics.h"
 
 namespace {
 
-QString base64Line(qsizetype length) {
-  static const QString alphabet =
-      QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/");
-  QString line(length, Qt::Uninitialized);
-  for (qsizetype i = 0; i < length; ++i) line[i] = alphabet[(i * 7 + i / 64) % 64];
-  return line;
-}
+using test::base64Line;
 
 const QString kBanner = QString::fromUtf8(
     "Quenderel 图片转 Base64 工具\r\n"
@@ -111,6 +111,7 @@ class TextBufferEditTest : public QObject {
   void undoRestoresReplacedSelection();
   void backspacesCoalesce();
   void inputMethodCommitsText();
+  void preeditTakesTheInputMethodsFormats();
   void readOnlyKeepsText();
 
   // Selection.
@@ -119,12 +120,21 @@ class TextBufferEditTest : public QObject {
   void mouseDragSelects();
   void shiftClickExtends();
   void doubleClickSelectsRun();
+  void tripleClickSelectsLine_data();
+  void tripleClickSelectsLine();
+  void pressInsideSelectionKeepsItForDragging();
   void selectAllSelectsEverything();
 
   // Clipboard.
   void copyOfAllSharesText();
   void cutAndPaste();
   void pasteReplacesSelection();
+
+  // Drag and drop.
+  void dropInsertsAtDropPoint();
+  void dropCaretFollowsTheDrag();
+  void dropsAreRefused_data();
+  void dropsAreRefused();
 
   // Wrap.
   void wrapMatchesFontAdvances_data();
@@ -146,6 +156,7 @@ class TextBufferEditTest : public QObject {
   void tabMovesFocus();
   void contextMenuActions_data();
   void contextMenuActions();
+  void contextMenuFollowsQtsCatalogue();
 
   // Characters beyond ASCII.
   void surrogatePairIsOneStep();
@@ -157,6 +168,24 @@ class TextBufferEditTest : public QObject {
   void type(const QString& keys) { QTest::keyClicks(edit_, keys); }
   void key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
     QTest::keyClick(edit_, key, modifiers);
+  }
+  // Sends a drag of `mime` entering the view and moving to `point`; true if
+  // the view would take it there.
+  bool dragTo(QMimeData& mime, QPoint point) {
+    QDragEnterEvent enter(point, Qt::CopyAction, &mime, Qt::LeftButton, {});
+    QApplication::sendEvent(edit_->viewport(), &enter);
+    QDragMoveEvent move(point, Qt::CopyAction, &mime, Qt::LeftButton, {});
+    QApplication::sendEvent(edit_->viewport(), &move);
+    return enter.isAccepted() && move.isAccepted();
+  }
+  void drop(QMimeData& mime, QPoint point) {
+    QDropEvent dropped(point, Qt::CopyAction, &mime, Qt::LeftButton, {});
+    QApplication::sendEvent(edit_->viewport(), &dropped);
+  }
+  QImage preeditImage(const QList<QInputMethodEvent::Attribute>& attributes) {
+    QInputMethodEvent compose(QStringLiteral("wxyz"), attributes);
+    QApplication::sendEvent(edit_, &compose);
+    return edit_->viewport()->grab().toImage();
   }
   qreal textWidth() const { return edit_->viewport()->width() - 2 * TextBufferEdit::kTextMargin; }
   int rowHeight() const { return QFontMetrics(edit_->font()).lineSpacing(); }
@@ -445,6 +474,44 @@ void TextBufferEditTest::inputMethodCommitsText() {
   QCOMPARE(edit_->inputMethodQuery(Qt::ImCursorPosition).toInt(), 3);
 }
 
+void TextBufferEditTest::preeditTakesTheInputMethodsFormats() {
+  edit_->setText(QStringLiteral("ab"));
+  edit_->setCursorPosition(1);
+  const auto format = [](const QTextCharFormat& charFormat) {
+    return QInputMethodEvent::Attribute(QInputMethodEvent::TextFormat, 0, 4, charFormat);
+  };
+  QTextCharFormat plain;
+  plain.setForeground(edit_->palette().text());
+  QTextCharFormat underlined;
+  underlined.setUnderlineStyle(QTextCharFormat::SingleUnderline);
+  QTextCharFormat marked;
+  marked.setBackground(QColor(255, 0, 0));
+
+  const QImage withoutUnderline = preeditImage({format(plain)});
+  const QImage withUnderline = preeditImage({format(underlined)});
+  // Without formats of its own, composing text is underlined too.
+  QCOMPARE(preeditImage({}), withUnderline);
+  // The underline is the only difference, and lies below the baseline.
+  const int baseline = 1 + QFontMetrics(edit_->font()).ascent();
+  int differing = 0;
+  for (int y = 0; y < withUnderline.height(); ++y) {
+    for (int x = 0; x < withUnderline.width(); ++x) {
+      if (withUnderline.pixel(x, y) == withoutUnderline.pixel(x, y)) continue;
+      QVERIFY2(y >= baseline, qPrintable(QStringLiteral("(%1, %2)").arg(x).arg(y)));
+      ++differing;
+    }
+  }
+  QVERIFY(differing >= QFontMetrics(edit_->font()).horizontalAdvance(QStringLiteral("wxyz")) / 2);
+  const QImage withBackground = preeditImage({format(marked)});
+  QVERIFY(withBackground.pixelColor(QPoint(withBackground.width() / 2, 0)) != QColor(255, 0, 0));
+  bool red = false;
+  for (int x = 0; x < withBackground.width() && !red; ++x) {
+    red = withBackground.pixelColor(x, baseline - 2) == QColor(255, 0, 0);
+  }
+  QVERIFY(red);
+  QCOMPARE(edit_->text(), QStringLiteral("ab"));
+}
+
 void TextBufferEditTest::readOnlyKeepsText() {
   edit_->setText(QStringLiteral("keep\r\nme"));
   edit_->setReadOnly(true);
@@ -519,6 +586,41 @@ void TextBufferEditTest::doubleClickSelectsRun() {
   QCOMPARE(edit_->selectedText(), base64Line(50));
 }
 
+void TextBufferEditTest::tripleClickSelectsLine_data() {
+  QTest::addColumn<int>("row");
+  QTest::addColumn<QString>("line");
+  QTest::newRow("first") << 0 << "one two";
+  QTest::newRow("middle") << 1 << "three four";
+  QTest::newRow("last, without a break") << 2 << "five";
+}
+
+void TextBufferEditTest::tripleClickSelectsLine() {
+  QFETCH(int, row);
+  QFETCH(QString, line);
+  edit_->setText(QStringLiteral("one two\r\nthree four\r\nfive"));
+  const QPoint point = pointAt(row, advanceOf(QStringLiteral("t"), edit_->font()));
+  QTest::mouseDClick(edit_->viewport(), Qt::LeftButton, {}, point);
+  QTest::mouseClick(edit_->viewport(), Qt::LeftButton, {}, point);
+  QCOMPARE(edit_->selectedText(), line);
+  // A click after the double-click interval places the caret again.
+  QTest::qWait(QGuiApplication::styleHints()->mouseDoubleClickInterval() + 50);
+  QTest::mouseClick(edit_->viewport(), Qt::LeftButton, {}, pointAt(0, 1));
+  QVERIFY(!edit_->hasSelectedText());
+}
+
+void TextBufferEditTest::pressInsideSelectionKeepsItForDragging() {
+  edit_->setText(QStringLiteral("alpha beta gamma"));
+  edit_->setSelection(6, 4);
+  const QFont font = edit_->font();
+  const QPoint inside = pointAt(0, advanceOf(QStringLiteral("alpha be"), font));
+  QTest::mousePress(edit_->viewport(), Qt::LeftButton, {}, inside);
+  QCOMPARE(edit_->selectedText(), QStringLiteral("beta"));
+  // Released where it was pressed, it is a click: the caret goes there.
+  QTest::mouseRelease(edit_->viewport(), Qt::LeftButton, {}, inside);
+  QVERIFY(!edit_->hasSelectedText());
+  QCOMPARE(edit_->cursorPosition(), 8);
+}
+
 void TextBufferEditTest::selectAllSelectsEverything() {
   edit_->setText(QStringLiteral("a\r\nb"));
   key(Qt::Key_A, Qt::ControlModifier);
@@ -558,6 +660,69 @@ void TextBufferEditTest::pasteReplacesSelection() {
   QCOMPARE(edit_->text(), QStringLiteral("oneX\r\nYtwo"));
   QCOMPARE(edit_->cursorPosition(), 7);
   QCOMPARE(edit_->rowCount(), 2);
+}
+
+void TextBufferEditTest::dropInsertsAtDropPoint() {
+  edit_->setText(QStringLiteral("one two"));
+  QMimeData mime;
+  mime.setText(QStringLiteral("dropped "));
+  const QPoint point = pointAt(0, advanceOf(QStringLiteral("one "), edit_->font()));
+  QVERIFY(dragTo(mime, point));
+  drop(mime, point);
+  QCOMPARE(edit_->text(), QStringLiteral("one dropped two"));
+  QCOMPARE(edit_->cursorPosition(), 12);
+  edit_->undo();
+  QCOMPARE(edit_->text(), QStringLiteral("one two"));
+}
+
+void TextBufferEditTest::dropCaretFollowsTheDrag() {
+  edit_->setText(QStringLiteral("one two three"));
+  edit_->clearFocus();  // no blinking caret in the pictures
+  QMimeData mime;
+  mime.setText(QStringLiteral("x"));
+  const QImage idle = edit_->viewport()->grab().toImage();
+  const qreal x = advanceOf(QStringLiteral("one two"), edit_->font());
+  QVERIFY(dragTo(mime, pointAt(0, x)));
+  const QImage dragging = edit_->viewport()->grab().toImage();
+  // A caret's line of text colour at the drop place, and nothing else.
+  const int column = TextBufferEdit::kTextMargin + static_cast<int>(x);
+  int drawn = 0;
+  for (int y = 0; y < dragging.height(); ++y) {
+    for (int i = 0; i < dragging.width(); ++i) {
+      if (dragging.pixel(i, y) == idle.pixel(i, y)) continue;
+      QVERIFY2(qAbs(i - column) <= 1 && y < rowHeight() + 1,
+               qPrintable(QStringLiteral("(%1, %2)").arg(i).arg(y)));
+      QCOMPARE(dragging.pixelColor(i, y), edit_->palette().text().color());
+      ++drawn;
+    }
+  }
+  QVERIFY(drawn >= rowHeight() / 2);
+  QDragLeaveEvent leave;
+  QApplication::sendEvent(edit_->viewport(), &leave);
+  QCOMPARE(edit_->viewport()->grab().toImage(), idle);
+}
+
+void TextBufferEditTest::dropsAreRefused_data() {
+  QTest::addColumn<bool>("readOnly");
+  QTest::addColumn<bool>("text");
+  QTest::newRow("read-only area") << true << true;
+  QTest::newRow("no text in the drag") << false << false;
+}
+
+void TextBufferEditTest::dropsAreRefused() {
+  QFETCH(bool, readOnly);
+  QFETCH(bool, text);
+  edit_->setText(QStringLiteral("keep"));
+  edit_->setReadOnly(readOnly);
+  QMimeData mime;
+  if (text) {
+    mime.setText(QStringLiteral("x"));
+  } else {
+    mime.setImageData(QImage(4, 4, QImage::Format_RGB32));
+  }
+  QVERIFY(!dragTo(mime, pointAt(0, 1)));
+  drop(mime, pointAt(0, 1));
+  QCOMPARE(edit_->text(), QStringLiteral("keep"));
 }
 
 void TextBufferEditTest::wrapMatchesFontAdvances_data() {
@@ -806,6 +971,21 @@ void TextBufferEditTest::contextMenuActions() {
     menu->findChild<QAction*>("edit-delete")->trigger();
     QCOMPARE(edit_->text(), QStringLiteral("xsome text").mid(4));
   }
+}
+
+void TextBufferEditTest::contextMenuFollowsQtsCatalogue() {
+  QTranslator chinese;
+  QVERIFY(chinese.load(QStringLiteral("qtbase_zh_CN"),
+                       QLibraryInfo::path(QLibraryInfo::TranslationsPath)));
+  QVERIFY(QCoreApplication::installTranslator(&chinese));
+  std::unique_ptr<QMenu> menu(edit_->createStandardContextMenu());
+  QCoreApplication::removeTranslator(&chinese);
+  QStringList entries;
+  for (QAction* action : menu->actions()) {
+    if (!action->isSeparator()) entries << action->text().section(u'\t', 0, 0);
+  }
+  QCOMPARE(entries,
+           QString::fromUtf8("撤消(&U) 重做(&R) 剪切(&T) 复制(&C) 粘贴(&P) 删除 全选").split(u' '));
 }
 
 void TextBufferEditTest::surrogatePairIsOneStep() {

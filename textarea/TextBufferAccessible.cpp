@@ -1,0 +1,273 @@
+#include "textarea/TextBufferAccessible.h"
+
+#include <QTextBoundaryFinder>
+#include <algorithm>
+#include <climits>
+
+#include "textarea/TextBufferEdit.h"
+
+namespace {
+
+// A grapheme is never longer than this in any text worth reading.
+constexpr qsizetype kCharacterReach = 32;
+
+int toInt(qsizetype value) { return static_cast<int>(std::clamp<qsizetype>(value, -1, INT_MAX)); }
+
+bool isBreak(QChar c) { return c == u'\r' || c == u'\n'; }
+
+// The segment of `type` around `offset`, found within `reach` characters
+// either side of it; a segment running past that ends at the reach.
+std::pair<qsizetype, qsizetype> segmentAt(const QString& text, qsizetype offset,
+                                          QTextBoundaryFinder::BoundaryType type, qsizetype reach) {
+  const qsizetype first = std::max<qsizetype>(0, offset - reach);
+  const qsizetype last = std::min(text.size(), offset + reach);
+  QTextBoundaryFinder finder(type, text.constData() + first, last - first);
+  finder.setPosition(offset - first);
+  qsizetype start = finder.isAtBoundary() ? finder.position() : finder.toPreviousBoundary();
+  if (start < 0) start = 0;
+  finder.setPosition(start);
+  qsizetype end = finder.toNextBoundary();
+  if (end < 0) end = last - first;
+  return {first + start, first + std::max(end, start + 1)};
+}
+
+// The line between line breaks around `offset` with the break that ends
+// it, within `reach` characters either side.
+std::pair<qsizetype, qsizetype> paragraphAt(const QString& text, qsizetype offset,
+                                            qsizetype reach) {
+  // The LF of a CR LF belongs with its CR.
+  if (offset > 0 && text[offset] == u'\n' && text[offset - 1] == u'\r') --offset;
+  const qsizetype first = std::max<qsizetype>(0, offset - reach);
+  const qsizetype last = std::min(text.size(), offset + reach);
+  qsizetype start = offset;
+  while (start > first && !isBreak(text[start - 1])) --start;
+  qsizetype end = offset;
+  while (end < last && !isBreak(text[end])) ++end;
+  if (end < last)
+    end += (text[end] == u'\r' && end + 1 < text.size() && text[end + 1] == u'\n') ? 2 : 1;
+  return {start, end};
+}
+
+}  // namespace
+
+TextBufferAccessible::TextBufferAccessible(TextBufferEdit* edit)
+    : QAccessibleWidget(edit, QAccessible::EditableText) {}
+
+QAccessibleInterface* TextBufferAccessible::create(const QString& className, QObject* object) {
+  if (className != QLatin1String("TextBufferEdit")) return nullptr;
+  auto* edit = qobject_cast<TextBufferEdit*>(object);
+  return edit ? new TextBufferAccessible(edit) : nullptr;
+}
+
+void TextBufferAccessible::textReplaced(TextBufferEdit* edit, qsizetype position,
+                                        const QString& removed, const QString& inserted) {
+  if (!QAccessible::isActive() || (removed.isEmpty() && inserted.isEmpty())) return;
+  const int at = toInt(position);
+  if (removed.isEmpty()) {
+    QAccessibleTextInsertEvent event(edit, at, inserted);
+    QAccessible::updateAccessibility(&event);
+  } else if (inserted.isEmpty()) {
+    QAccessibleTextRemoveEvent event(edit, at, removed);
+    QAccessible::updateAccessibility(&event);
+  } else {
+    QAccessibleTextUpdateEvent event(edit, at, removed, inserted);
+    QAccessible::updateAccessibility(&event);
+  }
+}
+
+void TextBufferAccessible::caretMoved(TextBufferEdit* edit, qsizetype cursor, qsizetype anchor) {
+  if (!QAccessible::isActive()) return;
+  const qsizetype start = std::min(edit->cursorPosition(), edit->anchorPosition());
+  const qsizetype end = std::max(edit->cursorPosition(), edit->anchorPosition());
+  const bool hadSelection = cursor != anchor;
+  if ((hadSelection || start != end) &&
+      (start != std::min(cursor, anchor) || end != std::max(cursor, anchor))) {
+    QAccessibleTextSelectionEvent event(edit, toInt(start), toInt(end));
+    event.setCursorPosition(edit->cursorPosition());
+    QAccessible::updateAccessibility(&event);
+  }
+  if (edit->cursorPosition() != cursor) {
+    QAccessibleTextCursorEvent event(edit, edit->cursorPosition());
+    QAccessible::updateAccessibility(&event);
+  }
+}
+
+void TextBufferAccessible::readOnlyChanged(TextBufferEdit* edit) {
+  if (!QAccessible::isActive()) return;
+  QAccessible::State changed;
+  changed.editable = true;
+  changed.readOnly = true;
+  QAccessibleStateChangeEvent event(edit, changed);
+  QAccessible::updateAccessibility(&event);
+}
+
+TextBufferEdit* TextBufferAccessible::edit() const {
+  return static_cast<TextBufferEdit*>(widget());
+}
+
+QAccessible::State TextBufferAccessible::state() const {
+  QAccessible::State state = QAccessibleWidget::state();
+  const bool readOnly = edit()->isReadOnly();
+  state.editable = !readOnly;
+  state.readOnly = readOnly;
+  state.multiLine = true;
+  state.selectableText = true;
+  state.focusable = true;
+  return state;
+}
+
+void* TextBufferAccessible::interface_cast(QAccessible::InterfaceType type) {
+  switch (type) {
+    case QAccessible::TextInterface:
+      return static_cast<QAccessibleTextInterface*>(this);
+    case QAccessible::EditableTextInterface:
+      return static_cast<QAccessibleEditableTextInterface*>(this);
+    default:
+      return QAccessibleWidget::interface_cast(type);
+  }
+}
+
+void TextBufferAccessible::selection(int selectionIndex, int* startOffset, int* endOffset) const {
+  *startOffset = *endOffset = 0;
+  if (selectionIndex != 0 || !edit()->hasSelectedText()) return;
+  *startOffset = std::min(edit()->cursorPosition(), edit()->anchorPosition());
+  *endOffset = std::max(edit()->cursorPosition(), edit()->anchorPosition());
+}
+
+int TextBufferAccessible::selectionCount() const { return edit()->hasSelectedText() ? 1 : 0; }
+
+void TextBufferAccessible::addSelection(int startOffset, int endOffset) {
+  setSelection(0, startOffset, endOffset);
+}
+
+void TextBufferAccessible::removeSelection(int selectionIndex) {
+  if (selectionIndex == 0) edit()->setCursorPosition(edit()->cursorPosition());
+}
+
+void TextBufferAccessible::setSelection(int selectionIndex, int startOffset, int endOffset) {
+  if (selectionIndex == 0) edit()->setSelection(startOffset, endOffset - startOffset);
+}
+
+int TextBufferAccessible::cursorPosition() const { return edit()->cursorPosition(); }
+
+void TextBufferAccessible::setCursorPosition(int position) { edit()->setCursorPosition(position); }
+
+QString TextBufferAccessible::text(int startOffset, int endOffset) const {
+  const qsizetype size = edit()->text().size();
+  const qsizetype start = std::clamp<qsizetype>(startOffset, 0, size);
+  const qsizetype end = endOffset < 0 ? size : std::clamp<qsizetype>(endOffset, start, size);
+  return edit()->text().mid(start, end - start);
+}
+
+QString TextBufferAccessible::textBeforeOffset(int offset,
+                                               QAccessible::TextBoundaryType boundaryType,
+                                               int* startOffset, int* endOffset) const {
+  const qsizetype at = resolve(offset);
+  const qsizetype size = edit()->text().size();
+  if (boundaryType == QAccessible::NoBoundary || at <= 0 || at > size) {
+    return handOut({-1, -1}, startOffset, endOffset);
+  }
+  const qsizetype start = at == size ? size : unitAt(at, boundaryType).first;
+  if (start == 0) return handOut({-1, -1}, startOffset, endOffset);
+  return handOut(unitAt(start - 1, boundaryType), startOffset, endOffset);
+}
+
+QString TextBufferAccessible::textAfterOffset(int offset,
+                                              QAccessible::TextBoundaryType boundaryType,
+                                              int* startOffset, int* endOffset) const {
+  const qsizetype at = resolve(offset);
+  const qsizetype size = edit()->text().size();
+  if (boundaryType == QAccessible::NoBoundary || at < 0 || at >= size) {
+    return handOut({-1, -1}, startOffset, endOffset);
+  }
+  const qsizetype end = unitAt(at, boundaryType).second;
+  if (end >= size) return handOut({-1, -1}, startOffset, endOffset);
+  return handOut(unitAt(end, boundaryType), startOffset, endOffset);
+}
+
+QString TextBufferAccessible::textAtOffset(int offset, QAccessible::TextBoundaryType boundaryType,
+                                           int* startOffset, int* endOffset) const {
+  const QString& text = edit()->text();
+  qsizetype at = resolve(offset);
+  if (boundaryType == QAccessible::NoBoundary)
+    return handOut({0, text.size()}, startOffset, endOffset);
+  // A caret after the last character of a last line still reads that line.
+  const bool lineWise =
+      boundaryType == QAccessible::LineBoundary || boundaryType == QAccessible::ParagraphBoundary;
+  if (lineWise && at == text.size() && at > 0 && !isBreak(text[at - 1])) --at;
+  if (at < 0 || at >= text.size()) return handOut({-1, -1}, startOffset, endOffset);
+  return handOut(unitAt(at, boundaryType), startOffset, endOffset);
+}
+
+int TextBufferAccessible::characterCount() const { return toInt(edit()->text().size()); }
+
+QRect TextBufferAccessible::characterRect(int offset) const {
+  if (offset < 0 || offset > edit()->text().size()) return {};
+  const QRect box = edit()->characterRect(offset);
+  return box.translated(edit()->viewport()->mapToGlobal(QPoint(0, 0)));
+}
+
+int TextBufferAccessible::offsetAtPoint(const QPoint& point) const {
+  return toInt(edit()->characterAt(edit()->viewport()->mapFromGlobal(point)));
+}
+
+void TextBufferAccessible::scrollToSubstring(int startIndex, int endIndex) {
+  edit()->ensurePositionVisible(endIndex);
+  edit()->ensurePositionVisible(startIndex);
+}
+
+QString TextBufferAccessible::attributes(int, int* startOffset, int* endOffset) const {
+  // Plain text: one run without attributes.
+  *startOffset = 0;
+  *endOffset = characterCount();
+  return {};
+}
+
+void TextBufferAccessible::deleteText(int startOffset, int endOffset) {
+  replaceText(startOffset, endOffset, QString());
+}
+
+void TextBufferAccessible::insertText(int offset, const QString& text) {
+  replaceText(offset, offset, text);
+}
+
+void TextBufferAccessible::replaceText(int startOffset, int endOffset, const QString& text) {
+  if (edit()->isReadOnly()) return;
+  edit()->setSelection(startOffset, endOffset - startOffset);
+  edit()->insert(text);
+}
+
+TextBufferAccessible::Range TextBufferAccessible::unitAt(qsizetype offset,
+                                                         QAccessible::TextBoundaryType type) const {
+  const QString& text = edit()->text();
+  switch (type) {
+    case QAccessible::CharBoundary:
+      return segmentAt(text, offset, QTextBoundaryFinder::Grapheme, kCharacterReach);
+    case QAccessible::WordBoundary:
+      return segmentAt(text, offset, QTextBoundaryFinder::Word, kUnitReach);
+    case QAccessible::SentenceBoundary:
+      return segmentAt(text, offset, QTextBoundaryFinder::Sentence, kUnitReach);
+    case QAccessible::LineBoundary: {
+      const auto [start, end] = edit()->rowRange(offset);
+      return {std::max(start, offset - kUnitReach), std::min(end, offset + kUnitReach)};
+    }
+    case QAccessible::ParagraphBoundary:
+      return paragraphAt(text, offset, kUnitReach);
+    case QAccessible::NoBoundary:
+      break;
+  }
+  return {0, text.size()};
+}
+
+qsizetype TextBufferAccessible::resolve(int offset) const {
+  if (offset == -1) return edit()->text().size();
+  if (offset == -2) return edit()->cursorPosition();
+  return offset;
+}
+
+QString TextBufferAccessible::handOut(Range range, int* startOffset, int* endOffset) const {
+  *startOffset = toInt(range.first);
+  *endOffset = toInt(range.second);
+  if (range.first < 0) return {};
+  return edit()->text().mid(range.first, range.second - range.first);
+}
