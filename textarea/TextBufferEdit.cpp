@@ -4,7 +4,6 @@
 #include <QAction>
 #include <QClipboard>
 #include <QContextMenuEvent>
-#include <QDrag>
 #include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QInputMethodEvent>
@@ -576,65 +575,6 @@ void TextBufferEdit::mouseReleaseEvent(QMouseEvent* event) {
   dragTimer_.stop();
 }
 
-void TextBufferEdit::dragEnterEvent(QDragEnterEvent* event) {
-  const qsizetype position = dropPosition(event);
-  if (position < 0) {
-    event->ignore();
-    return;
-  }
-  event->acceptProposedAction();
-  setDropCaret(position);
-}
-
-void TextBufferEdit::dragMoveEvent(QDragMoveEvent* event) {
-  const qsizetype position = dropPosition(event);
-  if (position < 0) {
-    event->ignore();
-    setDropCaret(-1);
-    return;
-  }
-  event->acceptProposedAction();
-  setDropCaret(position);
-  // Near the top or bottom edge, the view scrolls on towards it.
-  const int y = event->position().toPoint().y();
-  QScrollBar* vertical = verticalScrollBar();
-  if (y < metrics_->rowHeight()) {
-    vertical->setValue(vertical->value() - 1);
-  } else if (y > viewport()->height() - metrics_->rowHeight()) {
-    vertical->setValue(vertical->value() + 1);
-  }
-}
-
-void TextBufferEdit::dragLeaveEvent(QDragLeaveEvent* event) {
-  setDropCaret(-1);
-  event->accept();
-}
-
-void TextBufferEdit::dropEvent(QDropEvent* event) {
-  const qsizetype position = dropPosition(event);
-  setDropCaret(-1);
-  if (position < 0) {
-    event->ignore();
-    return;
-  }
-  const bool copying = event->modifiers() & Qt::ControlModifier;
-  if (dragging_ && !copying) {
-    // Text dragged within the area moves, unless dropped onto itself.
-    if (position < std::min(cursor_, anchor_) || position > std::max(cursor_, anchor_)) {
-      moveSelection(position);
-    }
-  } else {
-    setCaret(position, position);
-    undo_.seal();
-    replaceSelection(event->mimeData()->text(), TextBufferUndo::Kind::Other);
-    undo_.seal();
-  }
-  event->setDropAction(Qt::CopyAction);
-  event->accept();
-  activateWindow();
-  setFocus(Qt::MouseFocusReason);
-}
-
 void TextBufferEdit::paintEvent(QPaintEvent* event) {
   ensureLayout();
   QPainter painter(viewport());
@@ -888,25 +828,6 @@ void TextBufferEdit::changed() {
   emit textChanged();
 }
 
-void TextBufferEdit::moveSelection(qsizetype position) {
-  const qsizetype start = std::min(cursor_, anchor_);
-  const qsizetype end = std::max(cursor_, anchor_);
-  const QString moved = text_.mid(start, end - start);
-  // One replacement spanning both places, so that one undo puts it back.
-  undo_.seal();
-  if (position < start) {
-    replace(position, end - position, moved + text_.mid(position, start - position),
-            TextBufferUndo::Kind::Other);
-    setCaret(position + moved.size(), position);
-  } else {
-    replace(start, position - start, text_.mid(end, position - end) + moved,
-            TextBufferUndo::Kind::Other);
-    setCaret(position, position - moved.size());
-  }
-  undo_.seal();
-  changed();
-}
-
 void TextBufferEdit::moveCaret(Caret caret, bool select) {
   setCaret(caret.position, select ? anchor_ : caret.position, caret.trailing);
   undo_.seal();
@@ -1063,46 +984,6 @@ void TextBufferEdit::selectByClicks(qsizetype start, qsizetype end) {
   undo_.seal();
   ensureCursorVisible();
   updatePrimarySelection();
-}
-
-void TextBufferEdit::updatePrimarySelection() {
-  QClipboard* clipboard = QGuiApplication::clipboard();
-  if (hasSelectedText() && clipboard->supportsSelection()) {
-    clipboard->setText(selectedText(), QClipboard::Selection);
-  }
-}
-
-void TextBufferEdit::pastePrimarySelection(QPoint point) {
-  if (readOnly_) return;
-  const QString text = QGuiApplication::clipboard()->text(QClipboard::Selection);
-  if (text.isEmpty()) return;
-  const Caret caret = caretAt(point);
-  setCaret(caret.position, caret.position, caret.trailing);
-  undo_.seal();
-  replaceSelection(text, TextBufferUndo::Kind::Other);
-  undo_.seal();
-}
-
-void TextBufferEdit::startDrag() {
-  auto* data = new QMimeData;
-  data->setText(selectedText());
-  auto* drag = new QDrag(this);
-  drag->setMimeData(data);
-  // Out of the area the text is copied; within it, dropEvent moves it.
-  dragging_ = true;
-  drag->exec(Qt::CopyAction);
-  dragging_ = false;
-}
-
-qsizetype TextBufferEdit::dropPosition(const QDropEvent* event) const {
-  if (readOnly_ || !event->mimeData()->hasText()) return -1;
-  return caretAt(event->position().toPoint()).position;
-}
-
-void TextBufferEdit::setDropCaret(qsizetype position) {
-  if (position == dropCaret_) return;
-  dropCaret_ = position;
-  viewport()->update();
 }
 
 std::pair<qsizetype, qsizetype> TextBufferEdit::lineAt(qsizetype position) const {
