@@ -3,9 +3,25 @@
 # private X server, the program started in a clean environment with a
 # recording xdg-open, and the window, keyboard and clipboard helpers.
 #
-# Sourced by the run scripts after they have set `binary` (the executable
-# under test) and, optionally, `shots` (a screenshot folder) and `needed`
-# (tools they need beyond the shared ones).
+# Sourced by the run scripts with their arguments, "[--screenshots DIR]
+# QUENDEREL": the executable under test (`binary`) and, optionally, a folder
+# for screenshots (`shots`). The scripts may set `needed` first, the tools
+# they need beyond the shared ones.
+
+usage() {
+  echo "usage: $0 [--screenshots DIR] QUENDEREL" >&2
+  exit 2
+}
+
+shots=
+if [ "${1:-}" = --screenshots ]; then
+  [ $# -eq 3 ] || usage
+  shots=$2
+  shift 2
+fi
+[ $# -eq 1 ] || usage
+binary=$1
+[ -x "$binary" ] || { echo "e2e: not an executable: $binary" >&2; exit 2; }
 
 here=$(cd "$(dirname "$0")" && pwd)
 picture=$here/../../app/icons/quenderel-128.png

@@ -15,23 +15,8 @@
 # and run from there, since the program writes temp.png beside itself.
 set -euo pipefail
 
-usage() {
-  echo "usage: $0 [--screenshots DIR] QUENDEREL" >&2
-  exit 2
-}
-
-shots=
-if [ "${1:-}" = --screenshots ]; then
-  [ $# -eq 3 ] || usage
-  shots=$2
-  shift 2
-fi
-[ $# -eq 1 ] || usage
-binary=$1
-[ -x "$binary" ] || { echo "e2e: not an executable: $binary" >&2; exit 2; }
-
 needed=(weston)
-source "$(dirname "$0")/lib.sh"
+source "$(dirname "$0")/lib.sh" "$@"
 start_x_server
 
 caption='Orvanta1.0.20150410'

@@ -9,12 +9,9 @@
 #   run-e2e-x11-frame.sh QUENDEREL
 set -euo pipefail
 
-[ $# -eq 1 ] || { echo "usage: $0 QUENDEREL" >&2; exit 2; }
-binary=$1
-[ -x "$binary" ] || { echo "e2e: not an executable: $binary" >&2; exit 2; }
-
-needed=(jwm xprop xwininfo)
-source "$(dirname "$0")/lib.sh"
+needed=(jwm xprop xwininfo xev)
+source "$(dirname "$0")/lib.sh" "$@"
+[ -z "$shots" ] || usage
 start_x_server
 # Alt+F10 maximises; a double click may take up to two seconds on a busy
 # machine.
