@@ -31,7 +31,9 @@ double_click_title_bar() {
   read -r x y w h < <(placement "$window")
   # _NET_FRAME_EXTENTS: left, right, top, bottom; the title bar is the top.
   top=$(xprop -id "$window" _NET_FRAME_EXTENTS | sed -E 's/.*= [0-9]+, [0-9]+, ([0-9]+), .*/\1/')
-  xdotool mousemove --sync $((x + w / 2)) $((y - top / 2)) click --repeat 2 --delay 100 1
+  # No --sync: it waits for a motion, and there is none when the pointer is
+  # there already.
+  xdotool mousemove $((x + w / 2)) $((y - top / 2)) click --repeat 2 --delay 100 1
 }
 
 # A visible window of any program; find_window looks only at the program's.
