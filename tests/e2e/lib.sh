@@ -319,8 +319,9 @@ stop_compositor() {
 }
 
 # Pointer moves and clicks at a point of the framed window, in the window's
-# own (unscaled) pixels.
-point_at() { xdotool mousemove --sync --window "$compositor_window" $(($1 * compositor_scale)) $(($2 * compositor_scale)); }
+# own (unscaled) pixels. No --sync: it waits for a motion, and there is none
+# when the pointer is there already; the X server keeps the order anyway.
+point_at() { xdotool mousemove --window "$compositor_window" $(($1 * compositor_scale)) $(($2 * compositor_scale)); }
 click_at() { point_at "$1" "$2" && xdotool click 1; }
 
 # The program's protocol trace: WAYLAND_DEBUG=1 writes every request (marked
