@@ -1,7 +1,9 @@
 # The pieces every end-to-end run shares: a temporary folder cleaned up on
 # exit, failure reports with the programs' output, waiting with a limit, a
 # private X server, the program started in a clean environment with a
-# recording xdg-open, and the window, keyboard and clipboard helpers.
+# recording xdg-open, the window, keyboard, clipboard and screenshot helpers,
+# and a Wayland compositor on that X server with helpers that read the
+# program's protocol trace.
 #
 # Sourced by the run scripts with their arguments, "[--screenshots DIR]
 # QUENDEREL": the executable under test (`binary`) and, optionally, a folder
