@@ -1,11 +1,29 @@
 # The pieces every end-to-end run shares: a temporary folder cleaned up on
 # exit, failure reports with the programs' output, waiting with a limit, a
 # private X server, the program started in a clean environment with a
-# recording xdg-open, and the window, keyboard and clipboard helpers.
+# recording xdg-open, the window, keyboard, clipboard and screenshot helpers,
+# and a Wayland compositor on that X server with helpers that read the
+# program's protocol trace.
 #
-# Sourced by the run scripts after they have set `binary` (the executable
-# under test) and, optionally, `shots` (a screenshot folder) and `needed`
-# (tools they need beyond the shared ones).
+# Sourced by the run scripts with their arguments, "[--screenshots DIR]
+# QUENDEREL": the executable under test (`binary`) and, optionally, a folder
+# for screenshots (`shots`). The scripts may set `needed` first, the tools
+# they need beyond the shared ones.
+
+usage() {
+  echo "usage: $0 [--screenshots DIR] QUENDEREL" >&2
+  exit 2
+}
+
+shots=
+if [ "${1:-}" = --screenshots ]; then
+  [ $# -eq 3 ] || usage
+  shots=$2
+  shift 2
+fi
+[ $# -eq 1 ] || usage
+binary=$1
+[ -x "$binary" ] || { echo "e2e: not an executable: $binary" >&2; exit 2; }
 
 here=$(cd "$(dirname "$0")" && pwd)
 picture=$here/../../app/icons/quenderel-128.png
@@ -313,8 +331,9 @@ stop_compositor() {
 }
 
 # Pointer moves and clicks at a point of the framed window, in the window's
-# own (unscaled) pixels.
-point_at() { xdotool mousemove --sync --window "$compositor_window" $(($1 * compositor_scale)) $(($2 * compositor_scale)); }
+# own (unscaled) pixels. No --sync: it waits for a motion, and there is none
+# when the pointer is there already; the X server keeps the order anyway.
+point_at() { xdotool mousemove --window "$compositor_window" $(($1 * compositor_scale)) $(($2 * compositor_scale)); }
 click_at() { point_at "$1" "$2" && xdotool click 1; }
 
 # The program's protocol trace: WAYLAND_DEBUG=1 writes every request (marked

@@ -15,23 +15,8 @@
 # and run from there, since the program writes temp.png beside itself.
 set -euo pipefail
 
-usage() {
-  echo "usage: $0 [--screenshots DIR] QUENDEREL" >&2
-  exit 2
-}
-
-shots=
-if [ "${1:-}" = --screenshots ]; then
-  [ $# -eq 3 ] || usage
-  shots=$2
-  shift 2
-fi
-[ $# -eq 1 ] || usage
-binary=$1
-[ -x "$binary" ] || { echo "e2e: not an executable: $binary" >&2; exit 2; }
-
 needed=(weston)
-source "$(dirname "$0")/lib.sh"
+source "$(dirname "$0")/lib.sh" "$@"
 start_x_server
 
 caption='Orvanta1.0.20150410'
@@ -132,7 +117,13 @@ key Tab space
 expect_opened 2 "file://$run_dir"
 cmp "$run_dir/temp.png" "$chosen" || fail "temp.png differs from the picture"
 
-log "the title bar's maximise button and weston's shortcut leave the window as it was"
+log "the window has one size; the title bar's maximise button and weston's shortcut leave it as it was"
+# Qt 6.4 states the client area's size, without its own title bar and
+# borders; what counts for the compositor is that the two are the same.
+size_limit() { grep -oE -- "-> xdg_toplevel$(main_toplevel)\.set_$1_size\([0-9]+, [0-9]+\)" "$tmp/app.log" | tail -n1 | grep -oE '[0-9]+, [0-9]+'; }
+smallest=$(size_limit min) largest=$(size_limit max)
+[ -n "$smallest" ] && [ "$smallest" = "$largest" ] && [ "$smallest" != "0, 0" ] ||
+  fail "the window's sizes run from '$smallest' to '$largest', not one size"
 normal=$(main_window_configure)
 [[ $normal == "0, 0, array[4]" ]] || fail "the window was configured as '$normal', not as a normal active window"
 count_requests() { grep -cE -- "-> xdg_toplevel$(main_toplevel)\.$1\(\)" "$tmp/app.log" || true; }

@@ -9,12 +9,9 @@
 #   run-e2e-x11-frame.sh QUENDEREL
 set -euo pipefail
 
-[ $# -eq 1 ] || { echo "usage: $0 QUENDEREL" >&2; exit 2; }
-binary=$1
-[ -x "$binary" ] || { echo "e2e: not an executable: $binary" >&2; exit 2; }
-
-needed=(jwm xprop xwininfo)
-source "$(dirname "$0")/lib.sh"
+needed=(jwm xprop xwininfo xev)
+source "$(dirname "$0")/lib.sh" "$@"
+[ -z "$shots" ] || usage
 start_x_server
 # Alt+F10 maximises; a double click may take up to two seconds on a busy
 # machine.
@@ -34,7 +31,9 @@ double_click_title_bar() {
   read -r x y w h < <(placement "$window")
   # _NET_FRAME_EXTENTS: left, right, top, bottom; the title bar is the top.
   top=$(xprop -id "$window" _NET_FRAME_EXTENTS | sed -E 's/.*= [0-9]+, [0-9]+, ([0-9]+), .*/\1/')
-  xdotool mousemove --sync $((x + w / 2)) $((y - top / 2)) click --repeat 2 --delay 100 1
+  # No --sync: it waits for a motion, and there is none when the pointer is
+  # there already.
+  xdotool mousemove $((x + w / 2)) $((y - top / 2)) click --repeat 2 --delay 100 1
 }
 
 # A visible window of any program; find_window looks only at the program's.

@@ -17,23 +17,8 @@
 # window then gets WM_DELETE_WINDOW exactly as on a desktop.
 set -euo pipefail
 
-usage() {
-  echo "usage: $0 [--screenshots DIR] QUENDEREL" >&2
-  exit 2
-}
-
-shots=
-if [ "${1:-}" = --screenshots ]; then
-  [ $# -eq 3 ] || usage
-  shots=$2
-  shift 2
-fi
-[ $# -eq 1 ] || usage
-binary=$1
-[ -x "$binary" ] || { echo "e2e: not an executable: $binary" >&2; exit 2; }
-
 needed=(jwm xprop)
-source "$(dirname "$0")/lib.sh"
+source "$(dirname "$0")/lib.sh" "$@"
 start_x_server
 start_window_manager
 
