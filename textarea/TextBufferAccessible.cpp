@@ -1,6 +1,7 @@
 #include "textarea/TextBufferAccessible.h"
 
 #include <QTextBoundaryFinder>
+#include <QTimer>
 #include <algorithm>
 #include <climits>
 
@@ -48,6 +49,48 @@ std::pair<qsizetype, qsizetype> paragraphAt(const QString& text, qsizetype offse
   return {start, end};
 }
 
+// A removal that emptied the text, held back until the event loop next
+// runs: text put into the empty area before then (a conversion empties the
+// area first, then fills it) is told as one update of the two. A child of
+// the edit, so it goes with it.
+class HeldRemoval : public QObject {
+ public:
+  HeldRemoval(TextBufferEdit* edit, const QString& removed) : QObject(edit), removed_(removed) {
+    setObjectName(kName);
+  }
+
+  // Found by name: the class has no meta-object of its own to be told apart
+  // by.
+  static HeldRemoval* of(TextBufferEdit* edit) {
+    return static_cast<HeldRemoval*>(edit->findChild<QObject*>(kName, Qt::FindDirectChildrenOnly));
+  }
+
+  const QString& removed() const { return removed_; }
+
+ private:
+  static inline const QString kName = QStringLiteral("TextBufferAccessible::HeldRemoval");
+  QString removed_;
+};
+
+void sendTextEvent(TextBufferEdit* edit, int at, const QString& removed, const QString& inserted) {
+  if (removed.isEmpty()) {
+    QAccessibleTextInsertEvent event(edit, at, inserted);
+    QAccessible::updateAccessibility(&event);
+  } else if (inserted.isEmpty()) {
+    QAccessibleTextRemoveEvent event(edit, at, removed);
+    QAccessible::updateAccessibility(&event);
+  } else {
+    QAccessibleTextUpdateEvent event(edit, at, removed, inserted);
+    QAccessible::updateAccessibility(&event);
+  }
+}
+
+// The caret's place, told after a held removal: caret events wait with it.
+void sendCaret(TextBufferEdit* edit) {
+  QAccessibleTextCursorEvent event(edit, edit->cursorPosition());
+  QAccessible::updateAccessibility(&event);
+}
+
 }  // namespace
 
 TextBufferAccessible::TextBufferAccessible(TextBufferEdit* edit)
@@ -62,21 +105,33 @@ QAccessibleInterface* TextBufferAccessible::create(const QString& className, QOb
 void TextBufferAccessible::textReplaced(TextBufferEdit* edit, qsizetype position,
                                         const QString& removed, const QString& inserted) {
   if (!QAccessible::isActive() || (removed.isEmpty() && inserted.isEmpty())) return;
-  const int at = toInt(position);
-  if (removed.isEmpty()) {
-    QAccessibleTextInsertEvent event(edit, at, inserted);
-    QAccessible::updateAccessibility(&event);
-  } else if (inserted.isEmpty()) {
-    QAccessibleTextRemoveEvent event(edit, at, removed);
-    QAccessible::updateAccessibility(&event);
-  } else {
-    QAccessibleTextUpdateEvent event(edit, at, removed, inserted);
-    QAccessible::updateAccessibility(&event);
+  if (HeldRemoval* held = HeldRemoval::of(edit)) {
+    const QString emptied = held->removed();
+    delete held;  // and its timer with it
+    const bool filled =
+        removed.isEmpty() && position == 0 && inserted.size() == edit->text().size();
+    sendTextEvent(edit, 0, emptied, filled ? inserted : QString());
+    // The caret's reports waited with the removal; its place is told once
+    // this edit is done.
+    QTimer::singleShot(0, edit, [edit] { sendCaret(edit); });
+    if (filled) return;
   }
+  if (inserted.isEmpty() && edit->text().isEmpty()) {
+    auto* held = new HeldRemoval(edit, removed);
+    QTimer::singleShot(0, held, [edit, held] {
+      const QString emptied = held->removed();
+      held->setParent(nullptr);
+      held->deleteLater();
+      sendTextEvent(edit, 0, emptied, QString());
+      sendCaret(edit);
+    });
+    return;
+  }
+  sendTextEvent(edit, toInt(position), removed, inserted);
 }
 
 void TextBufferAccessible::caretMoved(TextBufferEdit* edit, qsizetype cursor, qsizetype anchor) {
-  if (!QAccessible::isActive()) return;
+  if (!QAccessible::isActive() || HeldRemoval::of(edit) != nullptr) return;
   const qsizetype start = std::min(edit->cursorPosition(), edit->anchorPosition());
   const qsizetype end = std::max(edit->cursorPosition(), edit->anchorPosition());
   const bool hadSelection = cursor != anchor;

@@ -26,7 +26,8 @@ class TextBufferAccessible : public QAccessibleWidget,
 
   // Each of these tells assistive technology about a change, and costs
   // nothing while none is listening. `removed` and `inserted` share the
-  // edit's strings; a whole text replaced is one update.
+  // edit's strings; a whole text replaced is one update, and so is a text
+  // emptied and then filled before the event loop next runs.
   static void textReplaced(TextBufferEdit* edit, qsizetype position, const QString& removed,
                            const QString& inserted);
   // The caret or the selection has moved from `cursor`/`anchor`.

@@ -97,7 +97,16 @@ class TextBufferDesktopTest : public QObject {
   Q_OBJECT
 
  public:
-  enum class Action { Typing, Backspace, PasteOverSelection, SelectAll, SetText, AppendLine };
+  enum class Action {
+    Typing,
+    Backspace,
+    PasteOverSelection,
+    SelectAll,
+    SetText,
+    AppendLine,
+    Clear,
+    ClearThenAppend
+  };
   Q_ENUM(Action)
 
  private slots:
@@ -323,6 +332,10 @@ void TextBufferDesktopTest::events_data() {
   QTest::newRow("select all") << Action::SelectAll << QStringList{} << -1;
   QTest::newRow("whole text replaced") << Action::SetText << QStringList{"update 0 xyz>new"} << 0;
   QTest::newRow("line added") << Action::AppendLine << QStringList{"insert 3 \r\nline\r\n"} << -1;
+  QTest::newRow("emptied") << Action::Clear << QStringList{"remove 0 xyz"} << 0;
+  // What a conversion does: the area is emptied, then its new line added.
+  QTest::newRow("emptied, then filled at once")
+      << Action::ClearThenAppend << QStringList{"update 0 xyz>line\r\n"} << 0;
 }
 
 void TextBufferDesktopTest::events() {
@@ -354,7 +367,15 @@ void TextBufferDesktopTest::events() {
     case Action::AppendLine:
       edit_->appendText(QStringLiteral("\r\nline\r\n"));
       break;
+    case Action::Clear:
+      edit_->clear();
+      break;
+    case Action::ClearThenAppend:
+      edit_->clear();
+      edit_->appendText(QStringLiteral("line\r\n"));
+      break;
   }
+  QCoreApplication::processEvents();
   QCOMPARE(textEvents(), expected);
   QCOMPARE(lastCaret(), caret);
   if (action == Action::SelectAll) {
