@@ -20,10 +20,10 @@ void TForm::DoCreate() {
 void TForm::changeEvent(QEvent* event) {
   QWidget::changeEvent(event);
   if (event->type() != QEvent::WindowStateChange || minimumSize() != maximumSize()) return;
-  // On Wayland a state counts once the window has drawn itself in it: the
-  // compositor ignores an undo that comes earlier, and Qt's title bar shows
-  // the state only from the window's next frame. So draw now, and undo once
-  // this event is done.
+  // On Wayland a state counts once the window has drawn itself in it: a
+  // compositor may ignore an undo that comes earlier (weston does), and Qt's
+  // title bar shows the state only from the window's next frame. So draw
+  // now, and undo once this event is done.
   repaint();
   if (windowState() & kLargerStates)
     QTimer::singleShot(0, this, [this] { setWindowState(windowState() & ~kLargerStates); });

@@ -117,7 +117,7 @@ key Tab space
 expect_opened 2 "file://$run_dir"
 cmp "$run_dir/temp.png" "$chosen" || fail "temp.png differs from the picture"
 
-log "the window has one size; the title bar's maximise button and weston's shortcut leave it as it was"
+log "the window has one size; the title bar's maximise button and weston's shortcuts leave it as it was"
 # Qt 6.4 states the client area's size, without its own title bar and
 # borders; what counts for the compositor is that the two are the same.
 size_limit() { grep -oE -- "-> xdg_toplevel$(main_toplevel)\.set_$1_size\([0-9]+, [0-9]+\)" "$tmp/app.log" | tail -n1 | grep -oE '[0-9]+, [0-9]+'; }
@@ -128,15 +128,19 @@ normal=$(main_window_configure)
 [[ $normal == "0, 0, array[4]" ]] || fail "the window was configured as '$normal', not as a normal active window"
 count_requests() { grep -cE -- "-> xdg_toplevel$(main_toplevel)\.$1\(\)" "$tmp/app.log" || true; }
 maximise_requested() { [ "$(count_requests set_maximized)" -ge 1 ]; }
+# The window asked for the state to be undone (the n-th time) and the
+# compositor has configured it as before.
 back_to_normal() {
-  [ "$(count_requests unset_maximized)" -ge "$1" ] && [ "$(main_window_configure)" = "$normal" ]
+  [ "$(count_requests "$1")" -ge "$2" ] && [ "$(main_window_configure)" = "$normal" ]
 }
 click_at "${maximize_button[@]}"
 point_at "${resting_place[@]}"
 wait_until "the maximise request" 10 maximise_requested
-wait_until "the window to be normal again after the maximise button" 10 back_to_normal 1
+wait_until "the window to be normal again after the maximise button" 10 back_to_normal unset_maximized 1
 key super+shift+m
-wait_until "the window to be normal again after super+shift+m" 10 back_to_normal 2
+wait_until "the window to be normal again after super+shift+m" 10 back_to_normal unset_maximized 2
+key super+shift+f
+wait_until "the window to be normal again after super+shift+f (full screen)" 10 back_to_normal unset_fullscreen 1
 
 log "the title bar's close button ends the program with 0"
 close_with_close_button
