@@ -100,4 +100,40 @@ void DecodeAvx2(const std::uint8_t* src, std::size_t groups, std::uint8_t* dst,
   DecodeScalar(src, groups, dst, values);
 }
 
+void EncodeAvx2Utf16(const std::uint8_t* src, std::size_t groups, char16_t* dst,
+                     const std::uint8_t* alphabet) {
+  if (IsBase64Alphabet(alphabet)) {
+    for (; groups >= 10; groups -= 8, src += 24, dst += 32) {
+      const __m256i in =
+          _mm256_set_m128i(_mm_loadu_si128(reinterpret_cast<const __m128i*>(src + 12)),
+                           _mm_loadu_si128(reinterpret_cast<const __m128i*>(src)));
+      const __m256i text = EncodeLanes(in);
+      // Widened in registers: each character becomes its code unit.
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst),
+                          _mm256_cvtepu8_epi16(_mm256_castsi256_si128(text)));
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + 16),
+                          _mm256_cvtepu8_epi16(_mm256_extracti128_si256(text, 1)));
+    }
+  }
+  EncodeScalarUtf16(src, groups, dst, alphabet);
+}
+
+void DecodeAvx2Utf16(const char16_t* src, std::size_t groups, std::uint8_t* dst,
+                     const std::uint8_t* values) {
+  if (IsBase64Values(values)) {
+    // Narrowed with saturation: units above 255 become 255 and those of 0x8000
+    // and above 0, both outside the alphabet like the "?" the 8-bit encoding
+    // makes of them, so each decodes as 63 all the same.
+    const __m256i join = _mm256_setr_epi32(0, 1, 2, 4, 5, 6, 3, 7);
+    for (; groups >= 11; groups -= 8, src += 32, dst += 24) {
+      const __m256i low = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src));
+      const __m256i high = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + 16));
+      const __m256i in = _mm256_permute4x64_epi64(_mm256_packus_epi16(low, high), 0xD8);
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst),
+                          _mm256_permutevar8x32_epi32(DecodeLanes(in), join));
+    }
+  }
+  DecodeScalarUtf16(src, groups, dst, values);
+}
+
 }  // namespace coder::kernels
