@@ -33,9 +33,14 @@ class TLineBuffer final : public coder::ITextBuffer {
     const qsizetype size = FStart + static_cast<qsizetype>(Length) + 2;
     if (size > FText.capacity()) {
       // Made at its final size and advised before its first touch: the
-      // line may be the whole text of a big picture.
-      QString grown(size, Qt::Uninitialized);
-      platform::AdviseLargeBuffer(grown.data(), static_cast<std::size_t>(size) * sizeof(QChar));
+      // line may be the whole text of a big picture. The room left after it
+      // lets the first keys typed at the end go in without a copy of it all.
+      const qsizetype room = std::max<qsizetype>(size / 64, 4096);
+      QString grown;
+      grown.reserve(size + room);
+      platform::AdviseLargeBuffer(grown.data(),
+                                  static_cast<std::size_t>(size + room) * sizeof(QChar));
+      grown.resize(size);
       std::copy(FText.cbegin(), FText.cbegin() + std::min(FText.size(), FStart + FLength),
                 grown.begin());
       FText.swap(grown);

@@ -1,6 +1,6 @@
 // The memo's lines written in place: where a line goes, what a growing or a
 // failing writer leaves, and that the widget keeps the very storage the line
-// was written into.
+// was written into, also when keys are typed at its end.
 #include <QTest>
 #include <stdexcept>
 
@@ -69,6 +69,13 @@ void MemoTest::aLineInAnEmptyMemoIsNeverCopied() {
   QCOMPARE(memo.Widget()->text(), QStringLiteral("YWJj\r\n"));
   QCOMPARE(reinterpret_cast<const char16_t*>(memo.Widget()->text().constData()), written);
   QVERIFY(memo.Widget()->text().isDetached());
+
+  // Keys typed at the end fit the room left after the line.
+  QVERIFY(memo.Widget()->text().capacity() >= memo.Widget()->text().size() + 3);
+  memo.Widget()->setCursorPosition(static_cast<int>(memo.Widget()->text().size()));
+  QTest::keyClicks(memo.Widget(), QStringLiteral("xyz"));
+  QCOMPARE(memo.Widget()->text(), QStringLiteral("YWJj\r\nxyz"));
+  QCOMPARE(reinterpret_cast<const char16_t*>(memo.Widget()->text().constData()), written);
 }
 
 void MemoTest::aWriterThatRaisesAddsNothing() {
