@@ -1,15 +1,18 @@
 #!/usr/bin/env bash
 # Builds the benchmarks and prints their figures: the coder kernels and whole
 # coder roads beside OpenSSL and memcpy, the text area with the text of big
-# pictures, and the two converter actions through the window. Extra arguments
+# pictures, the two converter actions through the window offscreen, and the
+# real program on its own X server (bench/display-bench.sh). Extra arguments
 # go to the coder benchmark (for example --benchmark_format=json).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 QUENDEREL_BENCH=1 scripts/deps.sh
 cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DQUENDEREL_BUILD_BENCH=ON -DQUENDEREL_BUILD_TESTS=OFF
-cmake --build build-bench -j"$(nproc)" --target coder_bench memo_bench action_bench
+cmake --build build-bench -j"$(nproc)" --target coder_bench memo_bench action_bench quenderel \
+  display_probe
 
 build-bench/bench/coder_bench "$@"
 QT_QPA_PLATFORM=offscreen build-bench/bench/memo_bench
 build-bench/bench/action_bench
+bench/display-bench.sh build-bench/app/quenderel build-bench/bench/display_probe
