@@ -104,7 +104,7 @@ class Encoder {
 
   template <bool kStream>
   void Block(const std::uint8_t* src, std::uint8_t* dst) const {
-    Texts(src, [this, dst](std::size_t k, __m512i text) { Store<kStream>(dst + 64 * k, text); });
+    Texts(src, [dst](std::size_t k, __m512i text) { Store<kStream>(dst + 64 * k, text); });
   }
 
   template <bool kStream>
