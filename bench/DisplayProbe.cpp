@@ -2,12 +2,14 @@
 // user's input reaches the program, and times what follows from outside the
 // program, on the X server itself. Prints milliseconds.
 //
-//   display_probe paint WINDOW X Y W H KEYSYM
+//   display_probe paint PID WINDOW X Y W H KEYSYM
 //       Watches the rectangle X Y W H of WINDOW's client area on the screen,
 //       presses KEYSYM, and gives the time until the rectangle first shows
-//       what it shows once it has settled (no new picture for 1.5 s). The
-//       pictures seen before the key (a blinking caret's two, say) do not
-//       count, so a caret that blinks on its own is not taken for the paint.
+//       what it shows once it has settled: no new picture for 1.5 s while
+//       the process PID was all but idle (so a screen left as it is while
+//       the program works is not taken for the end). The pictures seen
+//       before the key (a blinking caret's two, say) do not count, so a
+//       caret that blinks on its own is not taken for the paint.
 //   display_probe file WINDOW X Y PATH BYTES
 //       Clicks at X Y of WINDOW's client area and gives the time until PATH
 //       holds BYTES bytes.
@@ -41,7 +43,7 @@ double MillisecondsSince(Clock::time_point start) {
 
 [[noreturn]] void Usage() {
   std::fprintf(stderr,
-               "usage: display_probe paint WINDOW X Y W H KEYSYM\n"
+               "usage: display_probe paint PID WINDOW X Y W H KEYSYM\n"
                "       display_probe file WINDOW X Y PATH BYTES\n"
                "       display_probe memcpy BYTES\n");
   std::exit(2);
@@ -108,13 +110,36 @@ class Display {
 
 Window ParseWindow(const char* text) { return static_cast<Window>(std::strtoul(text, nullptr, 0)); }
 
+// The processor time the process has used, in clock ticks.
+long long CpuTicks(const std::string& pid) {
+  std::FILE* stat = std::fopen(("/proc/" + pid + "/stat").c_str(), "r");
+  if (stat == nullptr) Fail("the program is gone");
+  char line[1024] = {};
+  const bool read = std::fgets(line, sizeof line, stat) != nullptr;
+  std::fclose(stat);
+  // The fields after the command's closing parenthesis: utime and stime are
+  // the 12th and 13th of them.
+  const char* rest = read ? std::strrchr(line, ')') : nullptr;
+  if (rest == nullptr) Fail("cannot read the program's times");
+  long long field[13] = {};
+  char state;
+  if (std::sscanf(rest + 1, " %c %lld %lld %lld %lld %lld %lld %lld %lld %lld %lld %lld %lld",
+                  &state, &field[0], &field[1], &field[2], &field[3], &field[4], &field[5],
+                  &field[6], &field[7], &field[8], &field[9], &field[10], &field[11]) != 13)
+    Fail("cannot read the program's times");
+  return field[10] + field[11];
+}
+
 void Pause() { usleep(1000); }
 
 int Paint(char** argv) {
+  const std::string pid = argv[0];
+  ++argv;
   const Display display;
   int x, y;
   display.ToScreen(ParseWindow(argv[0]), std::atoi(argv[1]), std::atoi(argv[2]), x, y);
   const int width = std::atoi(argv[3]), height = std::atoi(argv[4]);
+  const long ticks_per_second = sysconf(_SC_CLK_TCK);
 
   std::set<std::uint64_t> before;
   const Clock::time_point watching = Clock::now();
@@ -126,6 +151,7 @@ int Paint(char** argv) {
   struct Seen {
     double at;
     std::uint64_t picture;
+    long long ticks;
   };
   std::vector<Seen> seen;
   const Clock::time_point pressed = Clock::now();
@@ -135,9 +161,15 @@ int Paint(char** argv) {
   for (;;) {
     const std::uint64_t picture = display.Picture(x, y, width, height);
     const double at = MillisecondsSince(pressed);
-    seen.push_back({at, picture});
+    const long long ticks = CpuTicks(pid);
+    seen.push_back({at, picture, ticks});
     if (all.insert(picture).second && before.count(picture) == 0) last_new = at;
-    if (last_new > 0 && at - last_new > 1500) break;
+    if (last_new > 0 && at - last_new > 1500) {
+      // Idle: under a tenth of a processor over the last 1.5 s.
+      const Seen* window_start = &seen.back();
+      while (window_start > seen.data() && at - (window_start - 1)->at <= 1500) --window_start;
+      if ((ticks - window_start->ticks) * 10 <= ticks_per_second * 15 / 10) break;
+    }
     if (at > 120000) Fail("the picture never settled");
     Pause();
   }
@@ -193,7 +225,7 @@ int Memcpy(char** argv) {
 int main(int argc, char** argv) {
   if (argc < 2) Usage();
   const std::string command = argv[1];
-  if (command == "paint" && argc == 8) return Paint(argv + 2);
+  if (command == "paint" && argc == 9) return Paint(argv + 2);
   if (command == "file" && argc == 7) return File(argv + 2);
   if (command == "memcpy" && argc == 3) return Memcpy(argv + 2);
   Usage();

@@ -47,14 +47,14 @@ measure_run() {
   activate "$dialog"
   xdotool type --delay 10 -- "$picture"
   local a b c
-  a=$("$probe" paint "$main" "${memo_rect[@]}" Return)
+  a=$("$probe" paint "$app_pid" "$main" "${memo_rect[@]}" Return)
   wait_until "the file dialog to close" 10 no_window '^Open'
   b=$("$probe" file "$main" "${button4[@]}" "$run_dir/temp.png" "$bytes")
   cmp -s "$picture" "$run_dir/temp.png" || fail "temp.png differs from the picture"
   activate "$main"
   click "$main" "${memo1[@]}"
   key ctrl+End
-  c=$("$probe" paint "$main" "${memo_rect[@]}" x)
+  c=$("$probe" paint "$app_pid" "$main" "${memo_rect[@]}" x)
   as+=("$a") bs+=("$b") cs+=("$c") peaks+=("$(peak_kib)")
   close_with_alt_f4
 }
