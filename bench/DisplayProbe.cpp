@@ -77,10 +77,15 @@ class Display {
     XImage* image = XGetImage(display_, Root(), x, y, static_cast<unsigned>(width),
                               static_cast<unsigned>(height), AllPlanes, ZPixmap);
     if (image == nullptr) Fail("cannot read the screen");
-    std::uint64_t digest = 14695981039346656037ull;  // FNV-1a
-    const auto* bytes = reinterpret_cast<const unsigned char*>(image->data);
+    // FNV-1a over 8-byte words: cheap enough to leave the processor to the
+    // program being timed.
+    std::uint64_t digest = 14695981039346656037ull;
     const std::size_t size = static_cast<std::size_t>(image->bytes_per_line) * height;
-    for (std::size_t i = 0; i < size; ++i) digest = (digest ^ bytes[i]) * 1099511628211ull;
+    for (std::size_t i = 0; i + 8 <= size; i += 8) {
+      std::uint64_t word;
+      std::memcpy(&word, image->data + i, 8);
+      digest = (digest ^ word) * 1099511628211ull;
+    }
     XDestroyImage(image);
     return digest;
   }
@@ -130,7 +135,9 @@ long long CpuTicks(const std::string& pid) {
   return field[10] + field[11];
 }
 
-void Pause() { usleep(1000); }
+// Between two reads of the screen: fine enough for the times measured, and
+// it leaves the processors to the program and the X server.
+void Pause() { usleep(2000); }
 
 int Paint(char** argv) {
   const std::string pid = argv[0];
