@@ -158,6 +158,18 @@ void DecodeWithTables(const Unit* src, std::size_t groups, std::uint8_t* dst,
   }
 }
 
+// Four lookups a group, for alphabets with no table built.
+template <class Unit>
+void EncodeEachGroup(const std::uint8_t* src, std::size_t groups, Unit* dst,
+                     const std::uint8_t* alphabet) {
+  for (std::size_t g = 0; g < groups; ++g, src += 3, dst += 4) {
+    dst[0] = alphabet[src[0] >> 2];
+    dst[1] = alphabet[((src[0] & 0x03) << 4) | (src[1] >> 4)];
+    dst[2] = alphabet[((src[1] & 0x0F) << 2) | (src[2] >> 6)];
+    dst[3] = alphabet[src[2] & 0x3F];
+  }
+}
+
 // Below this many groups building a table for another alphabet costs more
 // than it saves.
 constexpr std::size_t kTableWorthIt = 256;
@@ -182,12 +194,7 @@ void EncodeScalar(const std::uint8_t* src, std::size_t groups, std::uint8_t* dst
     const auto pairs = std::make_unique<PairTable>(MakePairs(alphabet));
     return EncodeWithPairs(src, groups, dst, *pairs);
   }
-  for (std::size_t g = 0; g < groups; ++g, src += 3, dst += 4) {
-    dst[0] = alphabet[src[0] >> 2];
-    dst[1] = alphabet[((src[0] & 0x03) << 4) | (src[1] >> 4)];
-    dst[2] = alphabet[((src[1] & 0x0F) << 2) | (src[2] >> 6)];
-    dst[3] = alphabet[src[2] & 0x3F];
-  }
+  EncodeEachGroup(src, groups, dst, alphabet);
 }
 
 void DecodeScalar(const std::uint8_t* src, std::size_t groups, std::uint8_t* dst,
@@ -204,12 +211,7 @@ void EncodeScalarUtf16(const std::uint8_t* src, std::size_t groups, char16_t* ds
     const auto pairs = std::make_unique<UnitPairTable>(MakePairs<char16_t>(alphabet));
     return EncodeWithUnitPairs(src, groups, dst, *pairs);
   }
-  for (std::size_t g = 0; g < groups; ++g, src += 3, dst += 4) {
-    dst[0] = alphabet[src[0] >> 2];
-    dst[1] = alphabet[((src[0] & 0x03) << 4) | (src[1] >> 4)];
-    dst[2] = alphabet[((src[1] & 0x0F) << 2) | (src[2] >> 6)];
-    dst[3] = alphabet[src[2] & 0x3F];
-  }
+  EncodeEachGroup(src, groups, dst, alphabet);
 }
 
 void DecodeScalarUtf16(const char16_t* src, std::size_t groups, std::uint8_t* dst,
