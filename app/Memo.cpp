@@ -35,11 +35,12 @@ class TLineBuffer final : public coder::ITextBuffer {
       // Made at its final size and advised before its first touch: the
       // line may be the whole text of a big picture. The room left after it
       // lets the first keys typed at the end go in without a copy of it all.
-      const qsizetype room = std::max<qsizetype>(size / 64, 4096);
+      // A line written in many pieces grows by half again each time.
+      const qsizetype capacity = std::max(size + std::max<qsizetype>(size / 64, 4096),
+                                          FText.capacity() + FText.capacity() / 2);
       QString grown;
-      grown.reserve(size + room);
-      platform::AdviseLargeBuffer(grown.data(),
-                                  static_cast<std::size_t>(size + room) * sizeof(QChar));
+      grown.reserve(capacity);
+      platform::AdviseLargeBuffer(grown.data(), static_cast<std::size_t>(capacity) * sizeof(QChar));
       grown.resize(size);
       std::copy(FText.cbegin(), FText.cbegin() + std::min(FText.size(), FStart + FLength),
                 grown.begin());

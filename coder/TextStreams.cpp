@@ -32,9 +32,13 @@ char16_t* TStringTextBuffer::SetLength(std::int64_t Length) {
   const auto length = static_cast<std::size_t>(std::max<std::int64_t>(Length, 0));
   try {
     if (length > FText.capacity()) {
+      // Exactly the length asked for the first time; after that by half
+      // again, so that a text written in many pieces is not copied for each.
+      const std::size_t capacity =
+          FText.empty() ? length : std::max(length, FText.capacity() + FText.capacity() / 2);
       std::u16string grown;
-      grown.reserve(length);
-      platform::AdviseLargeBuffer(grown.data(), length * sizeof(char16_t));
+      grown.reserve(capacity);
+      platform::AdviseLargeBuffer(grown.data(), capacity * sizeof(char16_t));
       grown = FText;
       FText.swap(grown);
     }

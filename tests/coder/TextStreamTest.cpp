@@ -65,6 +65,19 @@ TEST(TextWriteStream, WrittenBytesBecomeCodeUnits) {
   EXPECT_EQ(stream.Position(), 2);
 }
 
+TEST(TextWriteStream, ATextWrittenByteByByteKeepsEveryUnit) {
+  std::u16string text;
+  TStringTextBuffer buffer(text);
+  TTextWriteStream stream(buffer);
+  std::u16string expected;
+  for (int i = 0; i < 100000; ++i) {
+    const auto byte = static_cast<std::uint8_t>(i * 7);
+    stream.Write(&byte, 1);
+    expected += static_cast<char16_t>(byte);
+  }
+  EXPECT_EQ(text, expected);
+}
+
 TEST(TextReadStream, ReadsTheEightBitBytesOfTheCodeUnits) {
   const std::u16string text = u"Y\u00E9\u4E2D\U0001F600=";
   TTextReadStream stream(text);
