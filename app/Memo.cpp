@@ -1,5 +1,7 @@
 #include "Memo.h"
 
+#include <algorithm>
+
 #include "platform/LargeBuffer.h"
 
 namespace app {
@@ -21,9 +23,66 @@ void ForEachLine(const QString& text, Visit line) {
   }
 }
 
+// A line in the string that the widget takes as it is: the break it needs
+// before it, if any, then its text, written in place, then CR LF.
+class TLineBuffer final : public coder::ITextBuffer {
+ public:
+  explicit TLineBuffer(bool NewLine) : FStart(NewLine ? 2 : 0) {}
+
+  char16_t* SetLength(std::int64_t Length) override {
+    const qsizetype size = FStart + static_cast<qsizetype>(Length) + 2;
+    if (size > FText.capacity()) {
+      // Made at its final size and advised before its first touch: the
+      // line may be the whole text of a big picture. The room left after it
+      // lets the first keys typed at the end go in without a copy of it all.
+      // A line written in many pieces grows by half again each time.
+      const qsizetype capacity = std::max(size + std::max<qsizetype>(size / 64, 4096),
+                                          FText.capacity() + FText.capacity() / 2);
+      QString grown;
+      grown.reserve(capacity);
+      platform::AdviseLargeBuffer(grown.data(), static_cast<std::size_t>(capacity) * sizeof(QChar));
+      grown.resize(size);
+      std::copy(FText.cbegin(), FText.cbegin() + std::min(FText.size(), FStart + FLength),
+                grown.begin());
+      FText.swap(grown);
+    } else {
+      FText.resize(size);
+    }
+    if (FStart > 0) FText[0] = u'\r', FText[1] = u'\n';
+    FLength = static_cast<qsizetype>(Length);
+    return reinterpret_cast<char16_t*>(FText.data()) + FStart;
+  }
+
+  // The whole line, with its CR LF.
+  QString Finish() {
+    SetLength(FLength);
+    FText[FStart + FLength] = u'\r';
+    FText[FStart + FLength + 1] = u'\n';
+    return std::move(FText);
+  }
+
+ private:
+  qsizetype FStart;
+  qsizetype FLength = 0;
+  QString FText;
+};
+
+// Appends a line and a CR LF, starting a new line first when the text does
+// not end with one.
+void AppendLine(TextBufferEdit* edit, const std::function<void(coder::ITextBuffer&)>& write) {
+  const QString& text = edit->text();
+  TLineBuffer line(!text.isEmpty() && !IsBreak(text.back()));
+  write(line);
+  edit->appendText(line.Finish());
+}
+
 }  // namespace
 
 TMemo::TMemo(QWidget* parent) : FEdit(new TextBufferEdit(parent)), FLines(FEdit) {}
+
+void TMemo::AddLine(const std::function<void(coder::ITextBuffer&)>& Write) {
+  AppendLine(FEdit, Write);
+}
 
 std::u16string_view TMemo::Text() const {
   const QString& text = FEdit->text();
@@ -48,16 +107,9 @@ std::u16string TMemo::TMemoLines::Get(int Index) const {
 }
 
 void TMemo::TMemoLines::Add(const std::u16string& S) {
-  const QString& text = FEdit->text();
-  const bool newLine = !text.isEmpty() && !IsBreak(text.back());
-  // Built at its final size: the line may be the whole text of a big picture.
-  QString added;
-  added.reserve(static_cast<qsizetype>(S.size()) + 4);
-  platform::AdviseLargeBuffer(added.data(), static_cast<std::size_t>(added.capacity()) * sizeof(QChar));
-  if (newLine) added += QStringLiteral("\r\n");
-  added.append(reinterpret_cast<const QChar*>(S.data()), static_cast<qsizetype>(S.size()));
-  added += QStringLiteral("\r\n");
-  FEdit->appendText(added);
+  AppendLine(FEdit, [&S](coder::ITextBuffer& line) {
+    std::copy(S.begin(), S.end(), line.SetLength(static_cast<std::int64_t>(S.size())));
+  });
 }
 
 void TMemo::TMemoLines::SetUpdateState(bool Updating) {

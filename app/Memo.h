@@ -3,12 +3,12 @@
 #pragma once
 
 #include <QString>
-
+#include <functional>
 #include <string>
 
-#include "textarea/TextBufferEdit.h"
 #include "convert/Surfaces.h"
 #include "platform/Strings.h"
+#include "textarea/TextBufferEdit.h"
 
 namespace app {
 
@@ -21,6 +21,9 @@ class TMemo : public convert::ITextArea {
   void Clear() override { FEdit->clear(); }
   std::u16string_view Text() const override;
   platform::TStrings& Lines() override { return FLines; }
+  // The line is written into the string that becomes the widget's text, so
+  // a line added to an empty memo is never copied.
+  void AddLine(const std::function<void(coder::ITextBuffer&)>& Write) override;
 
  private:
   // The memo's lines, read from and written to the widget's text.

@@ -1,7 +1,8 @@
 // Times the two converter actions on big pictures, offscreen, through the
 // real window: picture to text (dialog confirmed until the memo has painted
-// the text) and text to picture (click until temp.png is written), and the
-// process's peak memory as a multiple of the picture's size.
+// the text) and text to picture (click until temp.png is written), then a
+// key typed at the end of the text until it is painted, and the process's
+// peak memory as a multiple of the picture's size.
 //
 //   action_bench            runs itself once per size: 1, 10 and 50 MB
 //   action_bench <MB>       one size, in this process
@@ -92,9 +93,19 @@ int MeasureOne(int megabytes) {
   const bool same = QFileInfo(written).size() == size;
   QFile::remove(written);
 
+  TextBufferEdit* memo = form->Memo1->Widget();
+  memo->setFocus();
+  QTest::keyClick(memo, Qt::Key_End, Qt::ControlModifier);
+  memo->viewport()->repaint();
+  clock.start();
+  QTest::keyClick(memo, Qt::Key_X);
+  memo->viewport()->repaint();
+  const double key_ms = static_cast<double>(clock.nsecsElapsed()) / 1e6;
+
   std::printf(
-      "%6d MB  %12lld chars  picture->text %8.1f ms  text->temp.png %8.1f ms  peak RSS %5.2fx%s\n",
-      megabytes, static_cast<long long>(characters), encode_ms, decode_ms,
+      "%6d MB  %12lld chars  picture->text %8.1f ms  text->temp.png %8.1f ms  key at the end "
+      "%6.2f ms  peak RSS %5.2fx%s\n",
+      megabytes, static_cast<long long>(characters), encode_ms, decode_ms, key_ms,
       static_cast<double>(PeakKiB()) * 1024.0 / static_cast<double>(size),
       same ? "" : "  (temp.png differs!)");
   delete form;

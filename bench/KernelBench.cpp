@@ -2,6 +2,9 @@
 // ("auto"), of OpenSSL's Base64 block coder and, for scale, of memcpy:
 // Encode/<impl>/<input bytes> and Decode/<impl>/<input bytes>. Decode reads
 // valid Base64 text of random bytes; its size is the size of that text.
+// EncodeUtf16/<impl>/<input bytes> writes the text as UTF-16 code units and
+// DecodeUtf16/<impl>/<characters> reads it so; both count what their 8-bit
+// forms count, so the figures compare directly.
 #include <benchmark/benchmark.h>
 #include <openssl/evp.h>
 
@@ -47,11 +50,18 @@ const Bytes& Base64Text(std::size_t size) {
   return text;
 }
 
-// Runs `code(in, out)` over `in`, counting `consumed` of its bytes per run.
-template <typename Code>
-void Measure(benchmark::State& state, const Bytes& in, std::size_t consumed, std::size_t out_size,
-             Code code) {
-  Bytes out(out_size);
+const std::vector<char16_t>& Base64Units(std::size_t size) {
+  static std::map<std::size_t, std::vector<char16_t>> made;
+  std::vector<char16_t>& units = made[size];
+  if (units.size() != size) units.assign(Base64Text(size).begin(), Base64Text(size).end());
+  return units;
+}
+
+// Runs `code(in, out)` over `in`, counting `consumed` of its units per run.
+template <typename Out = std::uint8_t, typename In, typename Code>
+void Measure(benchmark::State& state, const std::vector<In>& in, std::size_t consumed,
+             std::size_t out_size, Code code) {
+  std::vector<Out> out(out_size);
   for (auto _ : state) {
     code(in.data(), out.data());
     benchmark::DoNotOptimize(out.data());
@@ -74,6 +84,22 @@ void RegisterKernel(const std::string& impl, const Kernel& kernel, std::size_t s
                                  Measure(state, Base64Text(size), size, size / 4 * 3,
                                          [&](const std::uint8_t* in, std::uint8_t* out) {
                                            kernel.decode(in, size / 4, out, kBase64Values.data());
+                                         });
+                               });
+  benchmark::RegisterBenchmark(
+      ("EncodeUtf16/" + impl + "/" + std::to_string(size)).c_str(),
+      [&kernel, size](benchmark::State& state) {
+        Measure<char16_t>(state, RandomBytes(size), size / 3 * 3, size / 3 * 4,
+                          [&](const std::uint8_t* in, char16_t* out) {
+                            kernel.encode_utf16(in, size / 3, out, kBase64Alphabet.data());
+                          });
+      });
+  benchmark::RegisterBenchmark(("DecodeUtf16/" + impl + "/" + std::to_string(size)).c_str(),
+                               [&kernel, size](benchmark::State& state) {
+                                 Measure(state, Base64Units(size), size, size / 4 * 3,
+                                         [&](const char16_t* in, std::uint8_t* out) {
+                                           kernel.decode_utf16(in, size / 4, out,
+                                                               kBase64Values.data());
                                          });
                                });
 }

@@ -63,9 +63,8 @@ class TComponentOf : public Base {
     return std::unique_ptr<Self>(Base::template Make<Self>(nullptr));
   }
   static const Meta& Class() {
-    static const Meta meta(+[](TComponent* AOwner) -> typename Meta::Instance* {
-      return Create(AOwner);
-    });
+    static const Meta meta(+[](TComponent* AOwner) ->
+                           typename Meta::Instance* { return Create(AOwner); });
     return meta;
   }
   const Meta& ClassType() const override { return Class(); }

@@ -62,7 +62,8 @@ void TBytes::SetLength(std::int32_t length) {
     FData = std::move(grown.FData);
     FCapacity = length;
   }
-  if (length > FLength) std::memset(FData.get() + FLength, 0, static_cast<std::size_t>(length - FLength));
+  if (length > FLength)
+    std::memset(FData.get() + FLength, 0, static_cast<std::size_t>(length - FLength));
   FLength = length;
 }
 
@@ -83,7 +84,8 @@ std::unique_ptr<std::uint8_t[]> TBytes::Release() {
 
 bool operator==(const TBytes& a, const TBytes& b) {
   return a.Length() == b.Length() &&
-         (a.Length() == 0 || std::memcmp(a.Data(), b.Data(), static_cast<std::size_t>(a.Length())) == 0);
+         (a.Length() == 0 ||
+          std::memcmp(a.Data(), b.Data(), static_cast<std::size_t>(a.Length())) == 0);
 }
 
 }  // namespace coder

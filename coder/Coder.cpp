@@ -36,10 +36,15 @@ const TEncoderClass& TEncoder::Class() {
 }
 
 std::u16string TEncoder::Encode(TStream* ASrcStream, std::int32_t ABytes) {
-  TMemoryStream encoded;
+  std::u16string text;
+  TStringTextBuffer buffer(text);
+  Encode(ASrcStream, buffer, ABytes);
+  return text;
+}
+
+void TEncoder::Encode(TStream* ASrcStream, ITextBuffer& ADestText, std::int32_t ABytes) {
+  TTextWriteStream encoded(ADestText);
   Encode(ASrcStream, &encoded, ABytes);
-  encoded.SetPosition(0);
-  return ReadTextFromStream(&encoded, -1, Encoding8Bit());
 }
 
 void TEncoder::Encode(TStream*, TStream*, std::int32_t) { throw platform::EAbstractError(); }
@@ -143,8 +148,7 @@ void TDecoder::Decode(TStream*, std::int32_t) { throw platform::EAbstractError()
 
 void TDecoder::Decode(std::u16string_view AIn) {
   CheckSizeLimit(static_cast<std::int64_t>(AIn.size()), kMaxCount, "decode");
-  TMemoryStream source;
-  Fill(source, AIn, Encoding8Bit());
+  TTextReadStream source(AIn);
   Decode(&source, -1);
 }
 

@@ -8,6 +8,7 @@
 
 #include "coder/BaseComponent.h"
 #include "coder/CoderGlobal.h"
+#include "coder/TextStreams.h"
 #include "platform/Strings.h"
 
 namespace coder {
@@ -29,7 +30,8 @@ class TEncoderClass {
 
   std::unique_ptr<TEncoder> Create() const;
 
-  std::u16string EncodeString(std::u16string_view AIn, const TextEncodingRef& AByteEncoding = {}) const;
+  std::u16string EncodeString(std::u16string_view AIn,
+                              const TextEncodingRef& AByteEncoding = {}) const;
   void EncodeString(std::u16string_view AIn, TStrings* ADestStrings,
                     const TextEncodingRef& AByteEncoding = {}) const;
   void EncodeString(std::u16string_view AIn, TStream* ADestStream,
@@ -54,13 +56,18 @@ class TEncoder : public TBaseComponent {
   using TBaseComponent::TBaseComponent;
 
   static TEncoder* Create(TComponent* AOwner) { return Make<TEncoder>(AOwner); }
-  static std::unique_ptr<TEncoder> Create() { return std::unique_ptr<TEncoder>(Make<TEncoder>(nullptr)); }
+  static std::unique_ptr<TEncoder> Create() {
+    return std::unique_ptr<TEncoder>(Make<TEncoder>(nullptr));
+  }
   static const TEncoderClass& Class();
   virtual const TEncoderClass& ClassType() const { return Class(); }
 
   // The text of the bytes from the stream's position, `ABytes` of them (-1:
   // to the end), leaving the stream after the last byte read.
   std::u16string Encode(TStream* ASrcStream, std::int32_t ABytes = -1);
+  // The same text, written into `ADestText` in place of what it held: the
+  // virtual Encode onto a TTextWriteStream.
+  void Encode(TStream* ASrcStream, ITextBuffer& ADestText, std::int32_t ABytes = -1);
   // Writes the encoded bytes to `ADestStream` at its position. Raises
   // EAbstractError here.
   virtual void Encode(TStream* ASrcStream, TStream* ADestStream, std::int32_t ABytes = -1);
@@ -68,8 +75,10 @@ class TEncoder : public TBaseComponent {
   void Encode(TStream* ASrcStream, TStrings* ADestStrings, std::int32_t ABytes = -1);
 
   std::u16string Encode(std::u16string_view AIn, const TextEncodingRef& AByteEncoding = {});
-  void Encode(std::u16string_view AIn, TStrings* ADestStrings, const TextEncodingRef& AByteEncoding = {});
-  void Encode(std::u16string_view AIn, TStream* ADestStream, const TextEncodingRef& AByteEncoding = {});
+  void Encode(std::u16string_view AIn, TStrings* ADestStrings,
+              const TextEncodingRef& AByteEncoding = {});
+  void Encode(std::u16string_view AIn, TStream* ADestStream,
+              const TextEncodingRef& AByteEncoding = {});
 };
 
 // The class of a decoder; see TEncoderClass.
@@ -83,7 +92,8 @@ class TDecoderClass {
 
   // Writes the bytes decoded from `AIn` into `ADestStream` at its position.
   void DecodeStream(std::u16string_view AIn, TStream* ADestStream) const;
-  std::u16string DecodeString(std::u16string_view AIn, const TextEncodingRef& AByteEncoding = {}) const;
+  std::u16string DecodeString(std::u16string_view AIn,
+                              const TextEncodingRef& AByteEncoding = {}) const;
   TBytes DecodeBytes(std::u16string_view AIn) const;
 
  private:
@@ -97,7 +107,9 @@ class TDecoder : public TBaseComponent {
   using TBaseComponent::TBaseComponent;
 
   static TDecoder* Create(TComponent* AOwner) { return Make<TDecoder>(AOwner); }
-  static std::unique_ptr<TDecoder> Create() { return std::unique_ptr<TDecoder>(Make<TDecoder>(nullptr)); }
+  static std::unique_ptr<TDecoder> Create() {
+    return std::unique_ptr<TDecoder>(Make<TDecoder>(nullptr));
+  }
   static const TDecoderClass& Class();
   virtual const TDecoderClass& ClassType() const { return Class(); }
 
@@ -107,7 +119,8 @@ class TDecoder : public TBaseComponent {
   // decoded bytes to the destination, when one is set. Raises EAbstractError
   // here.
   virtual void Decode(TStream* ASrcStream, std::int32_t ABytes = -1);
-  // Decodes the text, one byte per character through the 8-bit encoding.
+  // Decodes the text, one byte per character through the 8-bit encoding: the
+  // stream form of Decode on a TTextReadStream of the text.
   void Decode(std::u16string_view AIn);
 
  protected:

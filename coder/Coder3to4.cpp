@@ -24,8 +24,8 @@ namespace {
 // left gives an empty result. Raises ESizeLimitError above `Limit`, before
 // reading, and EReadError when the source delivers less than it holds.
 template <class Code>
-TBytes CodeWholeSource(TStream* ASrcStream, std::int32_t ABytes, std::int64_t Limit,
-                       const char* Action, Code code) {
+auto CodeWholeSource(TStream* ASrcStream, std::int32_t ABytes, std::int64_t Limit,
+                     const char* Action, Code code) -> decltype(code(nullptr, 0)) {
   const std::int64_t left = StreamBytesLeft(ASrcStream, ABytes);
   if (left <= 0) return {};
   CheckSizeLimit(left, Limit, Action);
@@ -35,10 +35,44 @@ TBytes CodeWholeSource(TStream* ASrcStream, std::int32_t ABytes, std::int64_t Li
   return code(input.Data(), n);
 }
 
+// The 8-bit byte of a code unit, as the text road hands it to a decoder.
+std::uint8_t EightBit(std::uint8_t byte) { return byte; }
+std::uint8_t EightBit(char16_t unit) {
+  return unit <= 0xFF ? static_cast<std::uint8_t>(unit) : std::uint8_t{'?'};
+}
+
+// The kernel's group loops for text as bytes or as UTF-16 code units.
+void EncodeGroupsOf(const std::uint8_t* in, std::size_t groups, std::uint8_t* out,
+                    const std::uint8_t* alphabet) {
+  kernels::Active().encode(in, groups, out, alphabet);
+}
+void EncodeGroupsOf(const std::uint8_t* in, std::size_t groups, char16_t* out,
+                    const std::uint8_t* alphabet) {
+  kernels::Active().encode_utf16(in, groups, out, alphabet);
+}
+void DecodeGroupsOf(const std::uint8_t* in, std::size_t groups, std::uint8_t* out,
+                    const std::uint8_t* values) {
+  kernels::Active().decode(in, groups, out, values);
+}
+void DecodeGroupsOf(const char16_t* in, std::size_t groups, std::uint8_t* out,
+                    const std::uint8_t* values) {
+  kernels::Active().decode_utf16(in, groups, out, values);
+}
+
 }  // namespace
 
 void TEncoder3to4::Encode(TStream* ASrcStream, TStream* ADestStream, std::int32_t ABytes) {
   RequireFullTable();
+  if (auto* text = dynamic_cast<TTextWriteStream*>(ADestStream)) {
+    // The input is released once its text is written.
+    CodeWholeSource(ASrcStream, ABytes, kMaxInput, "encode",
+                    [this, text](const std::uint8_t* input, std::int32_t n) {
+                      const std::int64_t length = (n + std::int64_t{2}) / 3 * 4;
+                      EncodeInto(input, n, text->Extend(length));
+                      return length;
+                    });
+    return;
+  }
   TBulk::Write(ADestStream, CodeWholeSource(ASrcStream, ABytes, kMaxInput, "encode",
                                             [this](const std::uint8_t* input, std::int32_t n) {
                                               return EncodeRun(input, n);
@@ -53,31 +87,44 @@ TBytes TEncoder3to4::EncodeGroups(const TBytes& AInput) const {
 TBytes TEncoder3to4::EncodeRun(const std::uint8_t* AInput, std::int32_t length) const {
   CheckSizeLimit(length, kMaxInput, "encode");
   TBytes output = TBytes::Uninitialized((length + 2) / 3 * 4);
+  EncodeInto(AInput, length, output.Data());
+  return output;
+}
+
+template <class Unit>
+void TEncoder3to4::EncodeInto(const std::uint8_t* AInput, std::int32_t length,
+                              Unit* AOutput) const {
   const std::size_t groups = static_cast<std::size_t>(length) / 3;
   const std::uint8_t* table = FCodingTable.Data();
-  kernels::Active().encode(AInput, groups, output.Data(), table);
+  EncodeGroupsOf(AInput, groups, AOutput, table);
 
   const std::int32_t rest = length % 3;
   if (rest > 0) {
     const std::uint8_t b1 = AInput[length - rest];
     const std::uint8_t b2 = rest == 2 ? AInput[length - 1] : 0;
     const auto fill = static_cast<std::uint8_t>(FFillChar & 0xFF);
-    std::uint8_t* out = output.Data() + groups * 4;
+    Unit* out = AOutput + groups * 4;
     out[0] = table[b1 >> 2];
     out[1] = table[((b1 & 0x03) << 4) | (b2 >> 4)];
     out[2] = rest == 2 ? table[(b2 & 0x0F) << 2] : fill;
     out[3] = fill;
   }
-  return output;
 }
 
 // ---- TDecoder4to3 ----
 
 void TDecoder4to3::Decode(TStream* ASrcStream, std::int32_t ABytes) {
-  TBytes output = CodeWholeSource(ASrcStream, ABytes, kMaxCount, "decode",
-                                  [this](const std::uint8_t* input, std::int32_t n) {
-                                    return DecodeRun(input, n, false);
-                                  });
+  TBytes output;
+  if (auto* text = dynamic_cast<TTextReadStream*>(ASrcStream)) {
+    const std::int64_t left = StreamBytesLeft(text, ABytes);
+    CheckSizeLimit(left, kMaxCount, "decode");
+    const std::u16string_view units = text->Take(left);
+    output = DecodeRun(units.data(), static_cast<std::int32_t>(units.size()), false);
+  } else {
+    output = CodeWholeSource(
+        ASrcStream, ABytes, kMaxCount, "decode",
+        [this](const std::uint8_t* input, std::int32_t n) { return DecodeRun(input, n, false); });
+  }
   if (FStream != nullptr) TBulk::Write(FStream, std::move(output));
 }
 
@@ -85,7 +132,8 @@ TBytes TDecoder4to3::DecodeGroups(const TBytes& AInput, bool ASkipFillCheck) con
   return DecodeRun(AInput.Data(), AInput.Length(), ASkipFillCheck);
 }
 
-TBytes TDecoder4to3::DecodeRun(const std::uint8_t* AInput, std::int32_t ALength,
+template <class Unit>
+TBytes TDecoder4to3::DecodeRun(const Unit* AInput, std::int32_t ALength,
                                bool ASkipFillCheck) const {
   const std::int32_t limit = ALength / 4 * 4;
   if (limit == 0) return {};
@@ -96,11 +144,10 @@ TBytes TDecoder4to3::DecodeRun(const std::uint8_t* AInput, std::int32_t ALength,
   for (std::size_t c = 1; c < values.size(); ++c) values[c] = FDecodeTable[c - 1] & 63;
 
   TBytes output = TBytes::Uninitialized(limit / 4 * 3);
-  kernels::Active().decode(AInput, static_cast<std::size_t>(limit / 4), output.Data(),
-                           values.data());
+  DecodeGroupsOf(AInput, static_cast<std::size_t>(limit / 4), output.Data(), values.data());
 
   if (!ASkipFillCheck) {
-    const auto matches = [this](std::uint8_t b) { return b == FFillChar; };
+    const auto matches = [this](Unit unit) { return EightBit(unit) == FFillChar; };
     if (matches(AInput[limit - 1]))
       output.SetLength(output.Length() - (matches(AInput[limit - 2]) ? 2 : 1));
   }

@@ -24,11 +24,12 @@ class TEncoder3to4 : public TComponentOf<TEncoder3to4, TEncoder, TEncoderClass> 
   char16_t FillChar() const { return FFillChar; }
   void SetFillChar(char16_t Value) { FFillChar = Value; }
 
-  // Reads the bytes in one read and writes their encoding in one write.
-  // Raises EInvalidOperation when the coding table has fewer than 64 entries,
-  // EReadError when the source delivers less than it holds, ESizeLimitError
-  // when the text would not fit a signed 32-bit length; in each case nothing
-  // is written.
+  // Reads the bytes in one read and writes their encoding in one write; onto
+  // a TTextWriteStream the encoding goes straight into the text as UTF-16
+  // code units. Raises EInvalidOperation when the coding table has fewer than
+  // 64 entries, EReadError when the source delivers less than it holds,
+  // ESizeLimitError when the text would not fit a signed 32-bit length; in
+  // each case nothing is written.
   void Encode(TStream* ASrcStream, TStream* ADestStream, std::int32_t ABytes = -1) override;
 
   TBytes EncodeGroups(const TBytes& AInput) const;
@@ -43,6 +44,9 @@ class TEncoder3to4 : public TComponentOf<TEncoder3to4, TEncoder, TEncoderClass> 
  private:
   void RequireFullTable() const;
   TBytes EncodeRun(const std::uint8_t* AInput, std::int32_t ALength) const;
+  // Writes the (ALength + 2) / 3 * 4 characters of the input's encoding.
+  template <class Unit>
+  void EncodeInto(const std::uint8_t* AInput, std::int32_t ALength, Unit* AOutput) const;
 };
 
 // Turns every group of four bytes into three through the decode table. It
@@ -69,7 +73,8 @@ class TDecoder4to3 : public TComponentOf<TDecoder4to3, TDecoder, TDecoderClass> 
   }
 
   // Reads the bytes in one read, decodes them and, when a destination is set,
-  // writes the result in one write. Raises EReadError when the source
+  // writes the result in one write; from a TTextReadStream it decodes the
+  // text's code units where they lie. Raises EReadError when the source
   // delivers less than it holds and ESizeLimitError above 2^31 - 1 bytes,
   // before anything is written.
   void Decode(TStream* ASrcStream, std::int32_t ABytes = -1) override;
@@ -78,10 +83,11 @@ class TDecoder4to3 : public TComponentOf<TDecoder4to3, TDecoder, TDecoderClass> 
   TBytes DecodeGroups(const TBytes& AInput, bool ASkipFillCheck) const;
 
  private:
-  TBytes DecodeRun(const std::uint8_t* AInput, std::int32_t ALength, bool ASkipFillCheck) const;
+  // Decodes bytes or UTF-16 code units (each as its 8-bit byte).
+  template <class Unit>
+  TBytes DecodeRun(const Unit* AInput, std::int32_t ALength, bool ASkipFillCheck) const;
 
  protected:
-
   TBytes FCodingTable;
   TDecodeTable FDecodeTable{};
   char16_t FFillChar = 0;

@@ -23,7 +23,8 @@ using platform::EEncodingError;
 
 void CheckCharRange(std::u16string_view S, std::int32_t CharIndex, std::int32_t CharCount) {
   const auto length = static_cast<std::int64_t>(S.size());
-  if (CharIndex < 1 || CharIndex > length + 1) Refuse("Character index out of bounds (%d)", CharIndex);
+  if (CharIndex < 1 || CharIndex > length + 1)
+    Refuse("Character index out of bounds (%d)", CharIndex);
   if (CharCount < 0 || CharIndex - 1 + static_cast<std::int64_t>(CharCount) > length)
     Refuse("Invalid count (%d)", CharCount);
 }
@@ -58,7 +59,8 @@ std::int32_t TTextEncodingBase::GetBytes(std::u16string_view S, std::int32_t Cha
                                          std::int32_t CharCount, TBytes& Bytes,
                                          std::int32_t ByteIndex) const {
   CheckCharRange(S, CharIndex, CharCount);
-  if (ByteIndex < 0 || ByteIndex > Bytes.Length()) Refuse("Invalid destination index (%d)", ByteIndex);
+  if (ByteIndex < 0 || ByteIndex > Bytes.Length())
+    Refuse("Invalid destination index (%d)", ByteIndex);
   const std::int32_t needed = GetByteCount(S.data() + CharIndex - 1, CharCount);
   if (needed > Bytes.Length() - ByteIndex) Refuse("Invalid destination array");
   if (needed == 0) return 0;
@@ -69,12 +71,15 @@ std::int32_t TTextEncodingBase::GetBytes(std::u16string_view S, std::int32_t Cha
 std::u16string TTextEncodingBase::GetString(const TBytes& Bytes, std::int32_t ByteIndex,
                                             std::int32_t ByteCount) const {
   if (Bytes.IsEmpty() && ByteCount > 0) Refuse("Invalid source array");
-  if (ByteIndex < 0 || ByteIndex > Bytes.Length()) Refuse("Character index out of bounds (%d)", ByteIndex);
+  if (ByteIndex < 0 || ByteIndex > Bytes.Length())
+    Refuse("Character index out of bounds (%d)", ByteIndex);
   if (ByteCount < 0 || ByteIndex + static_cast<std::int64_t>(ByteCount) > Bytes.Length())
     Refuse("Invalid count (%d)", ByteCount);
   if (ByteCount == 0) return {};
-  std::u16string text(static_cast<std::size_t>(GetCharCount(Bytes.Data() + ByteIndex, ByteCount)), u'\0');
-  GetChars(Bytes.Data() + ByteIndex, ByteCount, text.data(), static_cast<std::int32_t>(text.size()));
+  std::u16string text(static_cast<std::size_t>(GetCharCount(Bytes.Data() + ByteIndex, ByteCount)),
+                      u'\0');
+  GetChars(Bytes.Data() + ByteIndex, ByteCount, text.data(),
+           static_cast<std::int32_t>(text.size()));
   return text;
 }
 
@@ -102,7 +107,8 @@ std::int32_t TSingleByteEncoding::GetChars(const std::uint8_t* Bytes, std::int32
   if (FHighest >= 0xFF) {
     std::copy(Bytes, Bytes + n, Chars);  // every byte keeps its code: a plain widening
   } else {
-    for (std::int32_t i = 0; i < n; ++i) Chars[i] = Bytes[i] <= FHighest ? char16_t{Bytes[i]} : u'\uFFFD';
+    for (std::int32_t i = 0; i < n; ++i)
+      Chars[i] = Bytes[i] <= FHighest ? char16_t{Bytes[i]} : u'\uFFFD';
   }
   return n;
 }
@@ -161,12 +167,14 @@ std::u16string ReadTextFromStream(TStream* Stream, std::int32_t Count,
   const TBulk bytes(Stream, static_cast<std::int32_t>(count));
   if (bytes.Delivered() < 1) return {};
   const TextEncodingRef encoding = OrDefault(Encoding);
-  const auto length = static_cast<std::size_t>(encoding->GetCharCount(bytes.Data(), bytes.Delivered()));
+  const auto length =
+      static_cast<std::size_t>(encoding->GetCharCount(bytes.Data(), bytes.Delivered()));
   std::u16string text;
   text.reserve(length);
   platform::AdviseLargeBuffer(text.data(), length * sizeof(char16_t));
   text.resize(length);
-  encoding->GetChars(bytes.Data(), bytes.Delivered(), text.data(), static_cast<std::int32_t>(length));
+  encoding->GetChars(bytes.Data(), bytes.Delivered(), text.data(),
+                     static_cast<std::int32_t>(length));
   return text;
 }
 

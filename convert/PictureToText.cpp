@@ -26,9 +26,9 @@ void PictureToText(IOpenDialog& Dialog, ITextArea& Memo, platform::TComponent* O
   Memo.Clear();
   coder::TEncoderMIME* encoder = coder::TEncoderMIME::Create(Owner);
   platform::TFileStream source(Dialog.FileName(), platform::TFileMode::fmOpenRead);
-  const std::u16string text = encoder->Encode(&source, -1);
   SuspendedUpdates suspended(Memo.Lines());
-  Memo.Lines().Add(text);
+  // The encoder writes the text straight into the line's storage.
+  Memo.AddLine([&](coder::ITextBuffer& line) { encoder->Encode(&source, line, -1); });
 }
 
 }  // namespace convert

@@ -2,9 +2,11 @@
 // make so that the window's controls, or a test's stand-ins, can serve.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 
+#include "coder/TextStreams.h"
 #include "platform/Strings.h"
 
 namespace convert {
@@ -26,6 +28,17 @@ class ITextArea {
   // The whole text, without a copy: valid until the area next changes.
   virtual std::u16string_view Text() const = 0;
   virtual platform::TStrings& Lines() = 0;
+
+  // Appends one line, as Lines().Add does, whose text `Write` puts into the
+  // buffer it is handed; when `Write` raises, nothing is added. Here the text
+  // goes into a string that is then added; an area that can hand out its own
+  // storage overrides this, so that the line is written once, where it stays.
+  virtual void AddLine(const std::function<void(coder::ITextBuffer&)>& Write) {
+    std::u16string line;
+    coder::TStringTextBuffer buffer(line);
+    Write(buffer);
+    Lines().Add(line);
+  }
 };
 
 // Shows a folder in the system's file manager, without waiting for it and

@@ -16,6 +16,7 @@ void TextToPicture(const ITextArea& Memo, const std::string& ExeName, IFileManag
   decoded.SetPosition(0);
   if (decoded.Size() > 1) {
     decoded.SaveToFile(OutputPath(ExeName));
+    decoded.Clear();  // on disk now: nothing needs the bytes any more
     FileManager.OpenFolder(OutputFolder(ExeName));
   }
 }

@@ -1,5 +1,8 @@
 // Every kernel this machine can run codes exactly as the scalar kernel does,
-// on any bytes, alphabet and value table, at any length and alignment. The
+// on any bytes, alphabet and value table, at any length and alignment, and
+// its UTF-16 forms give the scalar kernel's 8-bit results: the text's bytes
+// as code units, and the bytes of the code units' 8-bit bytes (the input's
+// byte pairs taken as code units). The
 // decoder's whole-group decode, fill check on and off, and the encoder's
 // group encode give the scalar kernel's groups with the fill rules applied.
 //
@@ -66,8 +69,57 @@ void CompareKernels(const Buffer& src, const Buffer& alphabet, const Buffer& val
     Buffer encoded_here(encoded.size(), offset), decoded_here(decoded.size(), offset);
     kernel->encode(src.data(), encode_groups, encoded_here.data(), alphabet.data());
     kernel->decode(src.data(), decode_groups, decoded_here.data(), values.data());
-    fuzz::Check(encoded_here == encoded, ("encode differs from the scalar kernel: " + name).c_str());
-    fuzz::Check(decoded_here == decoded, ("decode differs from the scalar kernel: " + name).c_str());
+    fuzz::Check(encoded_here == encoded,
+                ("encode differs from the scalar kernel: " + name).c_str());
+    fuzz::Check(decoded_here == decoded,
+                ("decode differs from the scalar kernel: " + name).c_str());
+  }
+}
+
+// The input's byte pairs as code units, `offset` bytes into an allocation of
+// their own.
+class Units {
+ public:
+  Units(const Buffer& bytes, std::size_t offset)
+      : size_(bytes.size() / 2),
+        memory_(new char16_t[size_ + offset]),
+        data_(memory_.get() + offset) {
+    if (size_ > 0) std::memcpy(data_, bytes.data(), size_ * 2);
+  }
+  const char16_t* data() const { return data_; }
+  std::size_t size() const { return size_; }
+
+ private:
+  std::size_t size_;
+  std::unique_ptr<char16_t[]> memory_;
+  char16_t* data_;
+};
+
+void CompareUtf16Forms(const Buffer& src, const Buffer& alphabet, const Buffer& values,
+                       std::size_t offset) {
+  const std::size_t encode_groups = src.size() / 3;
+  Buffer encoded(encode_groups * 4, 0);
+  Scalar().encode(src.data(), encode_groups, encoded.data(), alphabet.data());
+  const std::u16string widened(encoded.data(), encoded.data() + encoded.size());
+
+  const Units units(src, offset);
+  const std::size_t decode_groups = units.size() / 4;
+  Buffer eight_bit(units.size(), 0), decoded(decode_groups * 3, 0);
+  for (std::size_t i = 0; i < units.size(); ++i)
+    eight_bit.data()[i] =
+        units.data()[i] <= 0xFF ? static_cast<std::uint8_t>(units.data()[i]) : '?';
+  Scalar().decode(eight_bit.data(), decode_groups, decoded.data(), values.data());
+
+  for (const Kernel* kernel : coder::kernels::Available()) {
+    const std::string name(kernel->name);
+    std::u16string encoded_here(widened.size(), u'\0');
+    Buffer decoded_here(decoded.size(), offset);
+    kernel->encode_utf16(src.data(), encode_groups, encoded_here.data(), alphabet.data());
+    kernel->decode_utf16(units.data(), decode_groups, decoded_here.data(), values.data());
+    fuzz::Check(encoded_here == widened,
+                ("UTF-16 encode differs from the 8-bit one: " + name).c_str());
+    fuzz::Check(decoded_here == decoded,
+                ("UTF-16 decode differs from the 8-bit one: " + name).c_str());
   }
 }
 
@@ -86,17 +138,20 @@ void CheckDecoder(const std::uint8_t* text, std::size_t size, char16_t fill) {
     const coder::TBytes got = decoder->DecodeGroups(input, skip_fill_check);
     fuzz::Check(static_cast<std::size_t>(got.Length()) == expected &&
                     (expected == 0 || std::memcmp(got.Data(), whole.data(), expected) == 0),
-                skip_fill_check ? "DecodeGroups without the fill check" : "DecodeGroups with the fill check");
+                skip_fill_check ? "DecodeGroups without the fill check"
+                                : "DecodeGroups with the fill check");
   }
 }
 
 void CheckEncoder(const std::uint8_t* data, std::size_t size) {
   const auto encoder = coder::TEncoderMIME::Create();
-  const coder::TBytes got = encoder->EncodeGroups(coder::TBytes(data, static_cast<std::int32_t>(size)));
+  const coder::TBytes got =
+      encoder->EncodeGroups(coder::TBytes(data, static_cast<std::int32_t>(size)));
   const std::string expected = rules::Encode(data, size);
-  fuzz::Check(static_cast<std::size_t>(got.Length()) == expected.size() &&
-                  (expected.empty() || std::memcmp(got.Data(), expected.data(), expected.size()) == 0),
-              "EncodeGroups differs from RFC 4648");
+  fuzz::Check(
+      static_cast<std::size_t>(got.Length()) == expected.size() &&
+          (expected.empty() || std::memcmp(got.Data(), expected.data(), expected.size()) == 0),
+      "EncodeGroups differs from RFC 4648");
 }
 
 }  // namespace
@@ -116,6 +171,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const Buffer src(input.Rest(), input.RestSize(), offset);
 
   CompareKernels(src, alphabet, values, offset);
+  CompareUtf16Forms(src, alphabet, values, offset);
   CheckDecoder(src.data(), src.size(), fill);
   CheckEncoder(src.data(), src.size());
   return 0;

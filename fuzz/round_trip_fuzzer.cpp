@@ -3,7 +3,9 @@
 // own length and one and two bytes shorter, so every input meets each of the
 // three group ends; both through the class operations, on plain memory
 // streams, and through streams of another class, which the coders read and
-// write by the ordinary stream calls.
+// write by the ordinary stream calls. The text written as UTF-16 code units
+// straight into a text buffer is the 8-bit text widened, also when an
+// encoder hands it over as bytes through the text road's stream.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -21,6 +23,20 @@ class OtherStream : public platform::TMemoryStream {};
 
 std::u16string Widened(const std::string& ascii) { return {ascii.begin(), ascii.end()}; }
 
+// Encodes onto a memory stream and writes those bytes on with the
+// destination's own write: the 8-bit road, whatever the destination.
+class ByteWritingEncoder
+    : public coder::TComponentOf<ByteWritingEncoder, coder::TEncoderMIME, coder::TEncoderClass> {
+ public:
+  using TComponentOf::TComponentOf;
+  using TEncoderMIME::Encode;
+  void Encode(platform::TStream* source, platform::TStream* dest, std::int32_t count) override {
+    platform::TMemoryStream bytes;
+    TEncoderMIME::Encode(source, &bytes, count);
+    dest->Write(bytes.Memory(), bytes.Size());
+  }
+};
+
 bool Holds(platform::TMemoryStream& stream, const std::uint8_t* data, std::size_t size) {
   return static_cast<std::size_t>(stream.Size()) == size &&
          (size == 0 || std::memcmp(stream.Memory(), data, size) == 0);
@@ -33,7 +49,8 @@ void RoundTrip(const std::uint8_t* data, std::size_t size) {
 
   const std::u16string text = coder::TEncoderMIME::Class().EncodeBytes(bytes);
   fuzz::Check(text == expected, "EncodeBytes differs from RFC 4648");
-  fuzz::Check(coder::TDecoderMIME::Class().DecodeBytes(text) == bytes, "DecodeBytes of EncodeBytes");
+  fuzz::Check(coder::TDecoderMIME::Class().DecodeBytes(text) == bytes,
+              "DecodeBytes of EncodeBytes");
 
   OtherStream source, encoded, decoded;
   source.Write(data, static_cast<std::int64_t>(size));
@@ -47,6 +64,19 @@ void RoundTrip(const std::uint8_t* data, std::size_t size) {
   decoder->Decode(&encoded, -1);
   decoder->DecodeEnd();
   fuzz::Check(Holds(decoded, data, size), "Decode from and onto another stream class");
+
+  for (const bool by_bytes : {false, true}) {
+    source.SetPosition(0);
+    std::u16string in_place = u"old text";
+    coder::TStringTextBuffer buffer(in_place);
+    if (by_bytes) {
+      ByteWritingEncoder::Create()->Encode(&source, buffer, -1);
+    } else {
+      coder::TEncoderMIME::Create()->Encode(&source, buffer, -1);
+    }
+    fuzz::Check(in_place == expected, by_bytes ? "Encode into a text buffer by bytes"
+                                               : "Encode into a text buffer as code units");
+  }
 }
 
 }  // namespace

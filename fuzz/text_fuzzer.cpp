@@ -1,8 +1,9 @@
 // Any UTF-16 text, with NULs, line breaks, lone surrogates or characters of
 // any plane, decodes alike through DecodeString, DecodeBytes and DecodeStream
 // (onto a plain memory stream, onto a stream of another class, and after
-// bytes already there), alike to decoding its 8-bit bytes, and as the rules
-// say.
+// bytes already there), alike to decoding its 8-bit bytes, alike to a decoder
+// that reads the text road's stream as bytes instead of its code units, and
+// as the rules say.
 //
 // Input: a mode byte, then the text. Mode 0 reads code units as little-endian
 // byte pairs; mode 1 takes each byte as the unit of that code; mode 2 reads
@@ -22,6 +23,24 @@
 namespace {
 
 class OtherStream : public platform::TMemoryStream {};
+
+// Reads its source through the stream's own reads, as bytes, into a memory
+// stream and decodes that: the 8-bit road, whatever the source.
+class ByteReadingDecoder
+    : public coder::TComponentOf<ByteReadingDecoder, coder::TDecoderMIME, coder::TDecoderClass> {
+ public:
+  using TComponentOf::TComponentOf;
+  using TDecoderMIME::Decode;
+  void Decode(platform::TStream* source, std::int32_t count) override {
+    platform::TMemoryStream bytes;
+    const std::int64_t n = coder::StreamBytesLeft(source, count);
+    if (n > 0) {
+      bytes.SetSize(n);
+      bytes.SetSize(source->Read(bytes.Memory(), n));
+    }
+    TDecoderMIME::Decode(&bytes, -1);
+  }
+};
 
 std::u16string TextOf(fuzz::Input& input) {
   const std::uint8_t mode = input.Byte() % 3;
@@ -54,7 +73,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const coder::TDecoderClass& decoder = coder::TDecoderMIME::Class();
 
   const coder::TBytes bytes = decoder.DecodeBytes(text);
-  fuzz::Check(Same(bytes.Data(), static_cast<std::size_t>(bytes.Length()), expected), "DecodeBytes");
+  fuzz::Check(Same(bytes.Data(), static_cast<std::size_t>(bytes.Length()), expected),
+              "DecodeBytes");
 
   const std::u16string as_string = decoder.DecodeString(text);
   fuzz::Check(as_string == std::u16string(expected.begin(), expected.end()), "DecodeString");
@@ -67,9 +87,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   OtherStream other;
   other.Write("#", 1);
   decoder.DecodeStream(text, &other);
-  fuzz::Check(other.Size() == static_cast<std::int64_t>(expected.size()) + 1 && other.Memory()[0] == '#' &&
-                  Same(other.Memory() + 1, expected.size(), expected),
+  fuzz::Check(other.Size() == static_cast<std::int64_t>(expected.size()) + 1 &&
+                  other.Memory()[0] == '#' && Same(other.Memory() + 1, expected.size(), expected),
               "DecodeStream after a byte already on another stream class");
+
+  platform::TMemoryStream by_bytes;
+  ByteReadingDecoder::Class().DecodeStream(text, &by_bytes);
+  fuzz::Check(Same(by_bytes.Memory(), static_cast<std::size_t>(by_bytes.Size()), expected),
+              "a decoder reading the text road's bytes");
 
   const std::u16string widened(eight_bit.begin(), eight_bit.end());
   const coder::TBytes from_bytes = decoder.DecodeBytes(widened);

@@ -19,9 +19,10 @@ if [ "${CI:-}" = true ] || [ "${QUENDEREL_FULL:-}" = 1 ] || [ "${QUENDEREL_FUZZ:
   packages+=(clang libclang-rt-14-dev)
 fi
 
-# Google Benchmark and OpenSSL (a peer to compare with) for scripts/bench.sh.
+# Google Benchmark and OpenSSL (a peer to compare with) for scripts/bench.sh,
+# and Xlib with XTEST for the probe of its display benchmark.
 if [ "${QUENDEREL_BENCH:-}" = 1 ]; then
-  packages+=(libbenchmark-dev libssl-dev)
+  packages+=(libbenchmark-dev libssl-dev libx11-dev libxtst-dev)
 fi
 
 missing=()

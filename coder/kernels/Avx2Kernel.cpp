@@ -11,6 +11,13 @@ namespace {
 
 __m256i Repeat(__m128i lane) { return _mm256_broadcastsi128_si256(lane); }
 
+// The 24 bytes of 8 groups, 12 in each lane. It reads 28 bytes (two lanes of
+// 16 starting 12 apart) to use 24.
+__m256i LoadLanes(const std::uint8_t* src) {
+  return _mm256_set_m128i(_mm_loadu_si128(reinterpret_cast<const __m128i*>(src + 12)),
+                          _mm_loadu_si128(reinterpret_cast<const __m128i*>(src)));
+}
+
 // 24 bytes into 32 characters. Each lane holds 12 bytes (four groups).
 __m256i EncodeLanes(__m256i in) {
   // Every group s0 s1 s2 becomes the dword bytes s1 s0 s2 s1, so that the
@@ -75,12 +82,8 @@ __m256i DecodeLanes(__m256i in) {
 void EncodeAvx2(const std::uint8_t* src, std::size_t groups, std::uint8_t* dst,
                 const std::uint8_t* alphabet) {
   if (IsBase64Alphabet(alphabet)) {
-    // A block reads 28 bytes (two lanes of 16 starting 12 apart) to use 24.
     for (; groups >= 10; groups -= 8, src += 24, dst += 32) {
-      const __m256i in =
-          _mm256_set_m128i(_mm_loadu_si128(reinterpret_cast<const __m128i*>(src + 12)),
-                           _mm_loadu_si128(reinterpret_cast<const __m128i*>(src)));
-      _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst), EncodeLanes(in));
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst), EncodeLanes(LoadLanes(src)));
     }
   }
   EncodeScalar(src, groups, dst, alphabet);
@@ -98,6 +101,39 @@ void DecodeAvx2(const std::uint8_t* src, std::size_t groups, std::uint8_t* dst,
     }
   }
   DecodeScalar(src, groups, dst, values);
+}
+
+void EncodeAvx2Utf16(const std::uint8_t* src, std::size_t groups, char16_t* dst,
+                     const std::uint8_t* alphabet) {
+  if (IsBase64Alphabet(alphabet)) {
+    for (; groups >= 10; groups -= 8, src += 24, dst += 32) {
+      const __m256i text = EncodeLanes(LoadLanes(src));
+      // Widened in registers: each character becomes its code unit.
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst),
+                          _mm256_cvtepu8_epi16(_mm256_castsi256_si128(text)));
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + 16),
+                          _mm256_cvtepu8_epi16(_mm256_extracti128_si256(text, 1)));
+    }
+  }
+  EncodeScalarUtf16(src, groups, dst, alphabet);
+}
+
+void DecodeAvx2Utf16(const char16_t* src, std::size_t groups, std::uint8_t* dst,
+                     const std::uint8_t* values) {
+  if (IsBase64Values(values)) {
+    // Narrowed with saturation: units above 255 become 255 and those of 0x8000
+    // and above 0, both outside the alphabet like the "?" the 8-bit encoding
+    // makes of them, so each decodes as 63 all the same.
+    const __m256i join = _mm256_setr_epi32(0, 1, 2, 4, 5, 6, 3, 7);
+    for (; groups >= 11; groups -= 8, src += 32, dst += 24) {
+      const __m256i low = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src));
+      const __m256i high = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + 16));
+      const __m256i in = _mm256_permute4x64_epi64(_mm256_packus_epi16(low, high), 0xD8);
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst),
+                          _mm256_permutevar8x32_epi32(DecodeLanes(in), join));
+    }
+  }
+  DecodeScalarUtf16(src, groups, dst, values);
 }
 
 }  // namespace coder::kernels

@@ -45,6 +45,7 @@ constexpr Bytes64 kGather[3] = {GatherFrom(0), GatherFrom(1), GatherFrom(2)};
 __m512i Load(const Bytes64& t) { return _mm512_load_si512(t.b); }
 
 __mmask64 FirstBytes(std::size_t n) { return n >= 64 ? ~__mmask64{0} : (__mmask64{1} << n) - 1; }
+__mmask32 FirstUnits(std::size_t n) { return n >= 32 ? ~__mmask32{0} : (__mmask32{1} << n) - 1; }
 
 // The zero-masking forms with every lane kept compile to the plain
 // instructions; GCC 12 warns about the undefined pass-through of the others.
@@ -55,12 +56,33 @@ __m512i Permute(__m512i index, __m512i table) {
 }
 
 template <bool kStream>
-void Store(std::uint8_t* dst, __m512i v) {
+void Store(void* dst, __m512i v) {
   if constexpr (kStream) {
-    _mm512_stream_si512(reinterpret_cast<__m512i*>(dst), v);
+    _mm512_stream_si512(static_cast<__m512i*>(dst), v);
   } else {
     _mm512_storeu_si512(dst, v);
   }
+}
+
+// Widening by a byte permute that zeroes every high byte: character i of
+// the register goes to code unit i - `first`.
+constexpr Bytes64 WidenFrom(unsigned first) {
+  Bytes64 t{};
+  for (unsigned i = 0; i < 64; ++i) t.b[i] = static_cast<std::uint8_t>(first + i / 2);
+  return t;
+}
+constexpr Bytes64 kWiden[2] = {WidenFrom(0), WidenFrom(32)};
+constexpr __mmask64 kLowBytes = 0x5555555555555555;
+
+// 64 code units as the bytes the 8-bit text encoding makes of them: a unit
+// up to 255 its own code, any other "?".
+__m512i Narrow(__m512i first, __m512i last) {
+  const __m512i highest = _mm512_set1_epi16(0xFF), question = _mm512_set1_epi16('?');
+  first = _mm512_mask_mov_epi16(first, _mm512_cmpgt_epu16_mask(first, highest), question);
+  last = _mm512_mask_mov_epi16(last, _mm512_cmpgt_epu16_mask(last, highest), question);
+  // The pack interleaves the two by 128-bit lanes; the permute restores the order.
+  return _mm512_maskz_permutexvar_epi64(0xFF, _mm512_setr_epi64(0, 2, 4, 6, 1, 3, 5, 7),
+                                        _mm512_packus_epi16(first, last));
 }
 
 // The alphabet indices (low 6 bits count) of a block spread as s1 s0 s2 s1 per dword: the
@@ -77,29 +99,64 @@ class Encoder {
 
   explicit Encoder(const std::uint8_t* alphabet)
       : alphabet_(_mm512_loadu_si512(alphabet)),
-        spread_{Load(kSpread[0]), Load(kSpread[1]), Load(kSpread[2]), Load(kSpread[3])} {}
+        spread_{Load(kSpread[0]), Load(kSpread[1]), Load(kSpread[2]), Load(kSpread[3])},
+        widen_{Load(kWiden[0]), Load(kWiden[1])} {}
 
   template <bool kStream>
   void Block(const std::uint8_t* src, std::uint8_t* dst) const {
-    const __m512i a = _mm512_loadu_si512(src);
-    const __m512i b = _mm512_loadu_si512(src + 64);
-    const __m512i c = _mm512_loadu_si512(src + 128);
-    Store<kStream>(dst, Encode(Permute(spread_[0], a)));
-    Store<kStream>(dst + 64, Encode(_mm512_permutex2var_epi8(a, spread_[1], b)));
-    Store<kStream>(dst + 128, Encode(_mm512_permutex2var_epi8(b, spread_[2], c)));
-    Store<kStream>(dst + 192, Encode(Permute(spread_[3], c)));
+    Texts(src, [dst](std::size_t k, __m512i text) { Store<kStream>(dst + 64 * k, text); });
+  }
+
+  template <bool kStream>
+  void Block(const std::uint8_t* src, char16_t* dst) const {
+    Texts(src, [this, dst](std::size_t k, __m512i text) {
+      Store<kStream>(dst + 64 * k, WidenFirst(text));
+      Store<kStream>(dst + 64 * k + 32, WidenLast(text));
+    });
   }
 
   void Part(const std::uint8_t* src, std::size_t groups, std::uint8_t* dst) const {
-    const __m512i in = _mm512_maskz_loadu_epi8(FirstBytes(3 * groups), src);
-    _mm512_mask_storeu_epi8(dst, FirstBytes(4 * groups), Encode(Permute(spread_[0], in)));
+    _mm512_mask_storeu_epi8(dst, FirstBytes(4 * groups), PartText(src, groups));
+  }
+
+  void Part(const std::uint8_t* src, std::size_t groups, char16_t* dst) const {
+    const __m512i text = PartText(src, groups);
+    const std::size_t units = 4 * groups;
+    _mm512_mask_storeu_epi16(dst, FirstUnits(units), WidenFirst(text));
+    if (units > 32) _mm512_mask_storeu_epi16(dst + 32, FirstUnits(units - 32), WidenLast(text));
   }
 
  private:
+  // The four registers of 64 characters that the 64 groups at `src` make,
+  // handed to `put` in order.
+  template <typename Put>
+  void Texts(const std::uint8_t* src, Put put) const {
+    const __m512i a = _mm512_loadu_si512(src);
+    const __m512i b = _mm512_loadu_si512(src + 64);
+    const __m512i c = _mm512_loadu_si512(src + 128);
+    put(0, Encode(Permute(spread_[0], a)));
+    put(1, Encode(_mm512_permutex2var_epi8(a, spread_[1], b)));
+    put(2, Encode(_mm512_permutex2var_epi8(b, spread_[2], c)));
+    put(3, Encode(Permute(spread_[3], c)));
+  }
+
+  __m512i PartText(const std::uint8_t* src, std::size_t groups) const {
+    return Encode(Permute(spread_[0], _mm512_maskz_loadu_epi8(FirstBytes(3 * groups), src)));
+  }
+
   __m512i Encode(__m512i spread) const { return Permute(Fields(spread), alphabet_); }
+
+  // The first and the last 32 of 64 characters as UTF-16 code units.
+  __m512i WidenFirst(__m512i text) const {
+    return _mm512_maskz_permutexvar_epi8(kLowBytes, widen_[0], text);
+  }
+  __m512i WidenLast(__m512i text) const {
+    return _mm512_maskz_permutexvar_epi8(kLowBytes, widen_[1], text);
+  }
 
   __m512i alphabet_;
   __m512i spread_[4];
+  __m512i widen_[2];
 };
 
 // 64 characters into 16 groups of three bytes; 64 groups at once into three
@@ -116,21 +173,42 @@ class Decoder {
 
   template <bool kStream>
   void Block(const std::uint8_t* src, std::uint8_t* dst) const {
-    const __m512i a = Decode(_mm512_loadu_si512(src));
-    const __m512i b = Decode(_mm512_loadu_si512(src + 64));
-    const __m512i c = Decode(_mm512_loadu_si512(src + 128));
-    const __m512i d = Decode(_mm512_loadu_si512(src + 192));
+    Gather<kStream>(dst, Decode(_mm512_loadu_si512(src)), Decode(_mm512_loadu_si512(src + 64)),
+                    Decode(_mm512_loadu_si512(src + 128)), Decode(_mm512_loadu_si512(src + 192)));
+  }
+
+  template <bool kStream>
+  void Block(const char16_t* src, std::uint8_t* dst) const {
+    const auto bytes = [src](std::size_t k) {
+      return Narrow(_mm512_loadu_si512(src + 64 * k), _mm512_loadu_si512(src + 64 * k + 32));
+    };
+    Gather<kStream>(dst, Decode(bytes(0)), Decode(bytes(1)), Decode(bytes(2)), Decode(bytes(3)));
+  }
+
+  void Part(const std::uint8_t* src, std::size_t groups, std::uint8_t* dst) const {
+    PartOut(groups, dst, _mm512_maskz_loadu_epi8(FirstBytes(4 * groups), src));
+  }
+
+  void Part(const char16_t* src, std::size_t groups, std::uint8_t* dst) const {
+    const std::size_t units = 4 * groups;
+    const __m512i first = _mm512_maskz_loadu_epi16(FirstUnits(units), src);
+    const __m512i last =
+        _mm512_maskz_loadu_epi16(FirstUnits(units > 32 ? units - 32 : 0), src + 32);
+    PartOut(groups, dst, Narrow(first, last));
+  }
+
+ private:
+  template <bool kStream>
+  void Gather(std::uint8_t* dst, __m512i a, __m512i b, __m512i c, __m512i d) const {
     Store<kStream>(dst, _mm512_permutex2var_epi8(a, gather_[0], b));
     Store<kStream>(dst + 64, _mm512_permutex2var_epi8(b, gather_[1], c));
     Store<kStream>(dst + 128, _mm512_permutex2var_epi8(c, gather_[2], d));
   }
 
-  void Part(const std::uint8_t* src, std::size_t groups, std::uint8_t* dst) const {
-    const __m512i in = _mm512_maskz_loadu_epi8(FirstBytes(4 * groups), src);
+  void PartOut(std::size_t groups, std::uint8_t* dst, __m512i in) const {
     _mm512_mask_storeu_epi8(dst, FirstBytes(3 * groups), Permute(gather_[0], Decode(in)));
   }
 
- private:
   // 16 dwords of 24 bits each, most significant byte third. A byte of 128 or
   // above has the value 63; the table takes the low 7 bits of the others.
   __m512i Decode(__m512i in) const {
@@ -151,7 +229,7 @@ class Decoder {
 constexpr std::size_t kStreamFrom = std::size_t{8} << 20;
 
 // How many groups of `size` output bytes bring `dst` to a cache line, if any do.
-std::size_t GroupsToLine(const std::uint8_t* dst, std::size_t size) {
+std::size_t GroupsToLine(const void* dst, std::size_t size) {
   const auto at = reinterpret_cast<std::uintptr_t>(dst);
   for (std::size_t groups = 0; groups < 64; ++groups)
     if ((at + groups * size) % 64 == 0) return groups;
@@ -162,8 +240,10 @@ std::size_t GroupsToLine(const std::uint8_t* dst, std::size_t size) {
 // hardware prefetcher alone leaves the memory bus idle part of the time.
 constexpr std::size_t kFetchAhead = 1024;
 
-template <typename Coder>
-void Run(const Coder& coder, const std::uint8_t* src, std::size_t groups, std::uint8_t* dst) {
+// Source and destination hold bytes or UTF-16 code units; a group is
+// Coder::kIn units of the one and Coder::kOut of the other.
+template <typename Coder, typename Src, typename Dst>
+void Run(const Coder& coder, const Src* src, std::size_t groups, Dst* dst) {
   const auto parts = [&](std::size_t count) {
     while (count > 0) {
       const std::size_t n = count < 16 ? count : 16;
@@ -171,19 +251,19 @@ void Run(const Coder& coder, const std::uint8_t* src, std::size_t groups, std::u
       src += n * Coder::kIn, dst += n * Coder::kOut, groups -= n, count -= n;
     }
   };
-  // Whole blocks of 64 groups while `ahead` more input bytes follow, fetching those.
+  // Whole blocks of 64 groups while `ahead` more input units follow, fetching those.
   const auto blocks = [&]<bool kStream>(std::size_t ahead) {
     constexpr std::size_t in = 64 * Coder::kIn, out = 64 * Coder::kOut;
     for (; groups * Coder::kIn >= in + ahead; groups -= 64, src += in, dst += out) {
-      for (std::size_t line = 0; ahead > 0 && line < in; line += 64)
-        _mm_prefetch(reinterpret_cast<const char*>(src + ahead + line), _MM_HINT_T0);
+      for (std::size_t line = 0; ahead > 0 && line < in * sizeof(Src); line += 64)
+        _mm_prefetch(reinterpret_cast<const char*>(src + ahead) + line, _MM_HINT_T0);
       coder.template Block<kStream>(src, dst);
     }
   };
-  const std::size_t to_line = GroupsToLine(dst, Coder::kOut);
-  if (groups * Coder::kOut >= kStreamFrom && to_line < 64) {
+  const std::size_t to_line = GroupsToLine(dst, Coder::kOut * sizeof(Dst));
+  if (groups * Coder::kOut * sizeof(Dst) >= kStreamFrom && to_line < 64) {
     parts(to_line);
-    blocks.template operator()<true>(kFetchAhead);
+    blocks.template operator()<true>(kFetchAhead / sizeof(Src));
     blocks.template operator()<true>(0);
     _mm_sfence();  // streamed stores are weakly ordered
   } else {
@@ -201,6 +281,16 @@ void EncodeAvx512(const std::uint8_t* src, std::size_t groups, std::uint8_t* dst
 
 void DecodeAvx512(const std::uint8_t* src, std::size_t groups, std::uint8_t* dst,
                   const std::uint8_t* values) {
+  Run(Decoder(values), src, groups, dst);
+}
+
+void EncodeAvx512Utf16(const std::uint8_t* src, std::size_t groups, char16_t* dst,
+                       const std::uint8_t* alphabet) {
+  Run(Encoder(alphabet), src, groups, dst);
+}
+
+void DecodeAvx512Utf16(const char16_t* src, std::size_t groups, std::uint8_t* dst,
+                       const std::uint8_t* values) {
   Run(Decoder(values), src, groups, dst);
 }
 

@@ -12,9 +12,11 @@
 namespace coder::kernels {
 namespace {
 
-constexpr Kernel kScalar{"scalar", &EncodeScalar, &DecodeScalar};
-constexpr Kernel kAvx2{"avx2", &EncodeAvx2, &DecodeAvx2};
-constexpr Kernel kAvx512{"avx512", &EncodeAvx512, &DecodeAvx512};
+constexpr Kernel kScalar{"scalar", &EncodeScalar, &DecodeScalar, &EncodeScalarUtf16,
+                         &DecodeScalarUtf16};
+constexpr Kernel kAvx2{"avx2", &EncodeAvx2, &DecodeAvx2, &EncodeAvx2Utf16, &DecodeAvx2Utf16};
+constexpr Kernel kAvx512{"avx512", &EncodeAvx512, &DecodeAvx512, &EncodeAvx512Utf16,
+                         &DecodeAvx512Utf16};
 
 // The register state the operating system saves on a context switch (XCR0).
 std::uint64_t SavedState() {

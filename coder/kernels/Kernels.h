@@ -25,10 +25,22 @@ using EncodeFn = void (*)(const std::uint8_t* src, std::size_t groups, std::uint
 using DecodeFn = void (*)(const std::uint8_t* src, std::size_t groups, std::uint8_t* dst,
                           const std::uint8_t* values);
 
+// The UTF-16 forms: the same groups, with the text as UTF-16 code units. The
+// encoder writes each character as the code unit of its byte; the decoder
+// first takes each code unit as the byte the 8-bit text encoding makes of it
+// (its code up to 255, "?" above), so it decodes exactly what DecodeFn
+// decodes from the text's 8-bit bytes.
+using EncodeUtf16Fn = void (*)(const std::uint8_t* src, std::size_t groups, char16_t* dst,
+                               const std::uint8_t* alphabet);
+using DecodeUtf16Fn = void (*)(const char16_t* src, std::size_t groups, std::uint8_t* dst,
+                               const std::uint8_t* values);
+
 struct Kernel {
   std::string_view name;
   EncodeFn encode;
   DecodeFn decode;
+  EncodeUtf16Fn encode_utf16;
+  DecodeUtf16Fn decode_utf16;
 };
 
 // The name of the environment variable that forces a kernel.

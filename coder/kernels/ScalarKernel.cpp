@@ -20,15 +20,21 @@ constexpr std::array<std::uint8_t, 64> MakeAlphabet() {
 constexpr std::array<std::uint8_t, 128> MakeValues(const std::array<std::uint8_t, 64>& alphabet) {
   std::array<std::uint8_t, 128> v{};
   for (auto& x : v) x = 63;
-  for (std::size_t i = 0; i < alphabet.size(); ++i) v[alphabet[i] & 0x7F] = static_cast<std::uint8_t>(i);
+  for (std::size_t i = 0; i < alphabet.size(); ++i)
+    v[alphabet[i] & 0x7F] = static_cast<std::uint8_t>(i);
   return v;
 }
 
 // Two output characters for every 12-bit value: halves the lookups per group.
-using PairTable = std::array<std::array<std::uint8_t, 2>, 4096>;
+// The text is written as bytes or as UTF-16 code units.
+template <class Unit>
+using PairTableOf = std::array<std::array<Unit, 2>, 4096>;
+using PairTable = PairTableOf<std::uint8_t>;
+using UnitPairTable = PairTableOf<char16_t>;
 
-constexpr PairTable MakePairs(const std::uint8_t* alphabet) {
-  PairTable t{};
+template <class Unit = std::uint8_t>
+constexpr PairTableOf<Unit> MakePairs(const std::uint8_t* alphabet) {
+  PairTableOf<Unit> t{};
   for (std::size_t i = 0; i < t.size(); ++i) t[i] = {alphabet[i >> 6], alphabet[i & 63]};
   return t;
 }
@@ -63,10 +69,11 @@ constexpr ShiftedTables MakeShifted(const std::uint8_t* values) {
 constexpr std::array<std::uint8_t, 64> kAlphabet = MakeAlphabet();
 constexpr std::array<std::uint8_t, 128> kValues = MakeValues(kAlphabet);
 constexpr PairTable kBase64Pairs = MakePairs(kAlphabet.data());
+constexpr UnitPairTable kBase64UnitPairs = MakePairs<char16_t>(kAlphabet.data());
 constexpr ShiftedTables kBase64Shifted = MakeShifted(kValues.data());
 
 template <typename Word>
-Word Load(const std::uint8_t* p) {
+Word Load(const void* p) {
   Word w;
   std::memcpy(&w, p, sizeof w);
   return w;
@@ -92,19 +99,50 @@ void EncodeWithPairs(const std::uint8_t* src, std::size_t groups, std::uint8_t* 
   }
 }
 
+std::uint64_t UnitPair(const UnitPairTable& pairs, std::uint64_t bits12) {
+  return Load<std::uint32_t>(pairs[bits12 & 0xFFF].data());
+}
+
+// EncodeWithPairs, writing UTF-16 code units: two 8-byte stores per two groups.
+void EncodeWithUnitPairs(const std::uint8_t* src, std::size_t groups, char16_t* dst,
+                         const UnitPairTable& pairs) {
+  for (; groups >= 3; groups -= 2, src += 6, dst += 8) {
+    const std::uint64_t w = __builtin_bswap64(Load<std::uint64_t>(src));  // src[0] on top
+    const std::uint64_t first = UnitPair(pairs, w >> 52) | UnitPair(pairs, w >> 40) << 32;
+    const std::uint64_t second = UnitPair(pairs, w >> 28) | UnitPair(pairs, w >> 16) << 32;
+    std::memcpy(dst, &first, 8);
+    std::memcpy(dst + 4, &second, 8);
+  }
+  for (; groups > 0; --groups, src += 3, dst += 4) {
+    const std::uint32_t w = (std::uint32_t{src[0]} << 16) | (std::uint32_t{src[1]} << 8) | src[2];
+    std::memcpy(dst, pairs[w >> 12].data(), 4);
+    std::memcpy(dst + 2, pairs[w & 0xFFF].data(), 4);
+  }
+}
+
 std::uint64_t Group(const ShiftedTables& s, const std::uint8_t* src) {
   const auto w = Load<std::uint32_t>(src);
   return s.t0[w & 0xFF] | s.t1[(w >> 8) & 0xFF] | s.t2[(w >> 16) & 0xFF] | s.t3[w >> 24];
 }
 
-std::uint64_t TwoGroups(const ShiftedTables& s, const std::uint8_t* src) {
+// The byte the 8-bit text encoding makes of a code unit.
+std::uint32_t EightBit(char16_t unit) { return unit <= 0xFF ? unit : std::uint32_t{'?'}; }
+
+std::uint64_t Group(const ShiftedTables& s, const char16_t* src) {
+  return s.t0[EightBit(src[0])] | s.t1[EightBit(src[1])] | s.t2[EightBit(src[2])] |
+         s.t3[EightBit(src[3])];
+}
+
+template <class Unit>
+std::uint64_t TwoGroups(const ShiftedTables& s, const Unit* src) {
   return Group(s, src) | Group(s, src + 4) << 24;
 }
 
 // Eight groups at a time, two per 8-byte store whose last two bytes the next
 // store overwrites, while the last store has room. All loads come before the
 // stores, which the compiler may not move them across.
-void DecodeWithTables(const std::uint8_t* src, std::size_t groups, std::uint8_t* dst,
+template <class Unit>
+void DecodeWithTables(const Unit* src, std::size_t groups, std::uint8_t* dst,
                       const ShiftedTables& s) {
   for (; groups >= 9; groups -= 8, src += 32, dst += 24) {
     const std::uint64_t a = TwoGroups(s, src), b = TwoGroups(s, src + 8);
@@ -117,6 +155,18 @@ void DecodeWithTables(const std::uint8_t* src, std::size_t groups, std::uint8_t*
   for (; groups > 0; --groups, src += 4, dst += 3) {
     const std::uint64_t out = Group(s, src);
     std::memcpy(dst, &out, 3);
+  }
+}
+
+// Four lookups a group, for alphabets with no table built.
+template <class Unit>
+void EncodeEachGroup(const std::uint8_t* src, std::size_t groups, Unit* dst,
+                     const std::uint8_t* alphabet) {
+  for (std::size_t g = 0; g < groups; ++g, src += 3, dst += 4) {
+    dst[0] = alphabet[src[0] >> 2];
+    dst[1] = alphabet[((src[0] & 0x03) << 4) | (src[1] >> 4)];
+    dst[2] = alphabet[((src[1] & 0x0F) << 2) | (src[2] >> 6)];
+    dst[3] = alphabet[src[2] & 0x3F];
   }
 }
 
@@ -144,16 +194,28 @@ void EncodeScalar(const std::uint8_t* src, std::size_t groups, std::uint8_t* dst
     const auto pairs = std::make_unique<PairTable>(MakePairs(alphabet));
     return EncodeWithPairs(src, groups, dst, *pairs);
   }
-  for (std::size_t g = 0; g < groups; ++g, src += 3, dst += 4) {
-    dst[0] = alphabet[src[0] >> 2];
-    dst[1] = alphabet[((src[0] & 0x03) << 4) | (src[1] >> 4)];
-    dst[2] = alphabet[((src[1] & 0x0F) << 2) | (src[2] >> 6)];
-    dst[3] = alphabet[src[2] & 0x3F];
-  }
+  EncodeEachGroup(src, groups, dst, alphabet);
 }
 
 void DecodeScalar(const std::uint8_t* src, std::size_t groups, std::uint8_t* dst,
                   const std::uint8_t* values) {
+  if (IsBase64Values(values)) return DecodeWithTables(src, groups, dst, kBase64Shifted);
+  const auto tables = std::make_unique<ShiftedTables>(MakeShifted(values));
+  DecodeWithTables(src, groups, dst, *tables);
+}
+
+void EncodeScalarUtf16(const std::uint8_t* src, std::size_t groups, char16_t* dst,
+                       const std::uint8_t* alphabet) {
+  if (IsBase64Alphabet(alphabet)) return EncodeWithUnitPairs(src, groups, dst, kBase64UnitPairs);
+  if (groups >= kTableWorthIt) {
+    const auto pairs = std::make_unique<UnitPairTable>(MakePairs<char16_t>(alphabet));
+    return EncodeWithUnitPairs(src, groups, dst, *pairs);
+  }
+  EncodeEachGroup(src, groups, dst, alphabet);
+}
+
+void DecodeScalarUtf16(const char16_t* src, std::size_t groups, std::uint8_t* dst,
+                       const std::uint8_t* values) {
   if (IsBase64Values(values)) return DecodeWithTables(src, groups, dst, kBase64Shifted);
   const auto tables = std::make_unique<ShiftedTables>(MakeShifted(values));
   DecodeWithTables(src, groups, dst, *tables);

@@ -20,5 +20,9 @@ void EncodeScalar(const std::uint8_t* src, std::size_t groups, std::uint8_t* dst
                   const std::uint8_t* alphabet);
 void DecodeScalar(const std::uint8_t* src, std::size_t groups, std::uint8_t* dst,
                   const std::uint8_t* values);
+void EncodeScalarUtf16(const std::uint8_t* src, std::size_t groups, char16_t* dst,
+                       const std::uint8_t* alphabet);
+void DecodeScalarUtf16(const char16_t* src, std::size_t groups, std::uint8_t* dst,
+                       const std::uint8_t* values);
 
 }  // namespace coder::kernels

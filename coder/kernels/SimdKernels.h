@@ -14,11 +14,19 @@ void EncodeAvx2(const std::uint8_t* src, std::size_t groups, std::uint8_t* dst,
                 const std::uint8_t* alphabet);
 void DecodeAvx2(const std::uint8_t* src, std::size_t groups, std::uint8_t* dst,
                 const std::uint8_t* values);
+void EncodeAvx2Utf16(const std::uint8_t* src, std::size_t groups, char16_t* dst,
+                     const std::uint8_t* alphabet);
+void DecodeAvx2Utf16(const char16_t* src, std::size_t groups, std::uint8_t* dst,
+                     const std::uint8_t* values);
 
 // AVX-512 F, BW, VL and VBMI: byte permutes look up any alphabet and values.
 void EncodeAvx512(const std::uint8_t* src, std::size_t groups, std::uint8_t* dst,
                   const std::uint8_t* alphabet);
 void DecodeAvx512(const std::uint8_t* src, std::size_t groups, std::uint8_t* dst,
                   const std::uint8_t* values);
+void EncodeAvx512Utf16(const std::uint8_t* src, std::size_t groups, char16_t* dst,
+                       const std::uint8_t* alphabet);
+void DecodeAvx512Utf16(const char16_t* src, std::size_t groups, std::uint8_t* dst,
+                       const std::uint8_t* values);
 
 }  // namespace coder::kernels

@@ -1,6 +1,8 @@
 // The kernel under test (Active()) must compute exactly what the scalar
 // kernel computes, for any bytes, alphabet and value table, at every length,
-// and touch no byte outside its input, output and table.
+// and touch no byte outside its input, output and table. Its UTF-16 forms
+// must give the scalar kernel's 8-bit results: the encoded bytes widened to
+// code units, and the bytes decoded from the code units' 8-bit bytes.
 #include <gtest/gtest.h>
 #include <sys/mman.h>
 #include <unistd.h>
@@ -21,6 +23,7 @@ namespace coder::kernels {
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
+using Units = std::vector<char16_t>;
 
 // A buffer between two inaccessible pages, flush against one of them, so
 // that an access past that end faults.
@@ -64,6 +67,28 @@ Bytes Random(std::size_t size, std::mt19937& rng) {
 }
 
 Bytes Text(std::string_view s) { return Bytes(s.begin(), s.end()); }
+
+// Code units with a random low byte and a high byte that makes them ASCII,
+// Latin-1, or no Latin-1 character at all (a letter or "?" plus 256, CJK,
+// surrogates, the top of the range), which the 8-bit rule turns into "?".
+Units RandomUnits(std::size_t size, std::mt19937& rng) {
+  static constexpr char16_t kHigh[] = {0x00, 0x00, 0x00, 0x01, 0x4E, 0xD8, 0xDC, 0xFF};
+  Units units(size);
+  for (auto& u : units) u = static_cast<char16_t>(kHigh[rng() % 8] << 8 | (rng() & 0xFF));
+  return units;
+}
+
+// The bytes the 8-bit text encoding makes of code units.
+Bytes EightBit(const Units& units) {
+  Bytes bytes(units.size());
+  for (std::size_t i = 0; i < units.size(); ++i)
+    bytes[i] = units[i] <= 0xFF ? static_cast<std::uint8_t>(units[i]) : std::uint8_t{'?'};
+  return bytes;
+}
+
+std::span<const std::uint8_t> AsBytes(const Units& units) {
+  return {reinterpret_cast<const std::uint8_t*>(units.data()), units.size() * sizeof(char16_t)};
+}
 
 // The values of an alphabet's bytes, 63 for any other byte.
 Bytes ValuesOf(const Bytes& alphabet) {
@@ -126,6 +151,45 @@ void ExpectLikeScalar(Direction direction, const Bytes& in, const Tables& tables
   }
 }
 
+// The encoder's UTF-16 form: the scalar kernel's bytes as code units.
+void ExpectUtf16EncodeLikeScalar(const Bytes& in, const Tables& tables) {
+  const std::size_t groups = in.size() / 3;
+  Bytes text(groups * 4);
+  Scalar().encode(in.data(), groups, text.data(), tables.alphabet.data());
+  const Units expected(text.begin(), text.end());
+  for (const Guarded::Side side : {Guarded::kAgainstEnd, Guarded::kAgainstStart}) {
+    const Guarded src(in, side), dst(AsBytes(expected).size(), side);
+    const Guarded guarded_table(tables.alphabet, side);
+    Active().encode_utf16(src.data(), groups, reinterpret_cast<char16_t*>(dst.data()),
+                          guarded_table.data());
+    const auto got = dst.bytes();
+    const auto alike =
+        std::mismatch(got.begin(), got.end(), AsBytes(expected).begin()).first - got.begin();
+    EXPECT_EQ(alike / 2, std::ssize(expected))
+        << "UTF-16 encode of " << groups << " groups, tables " << tables.name
+        << ", flush against the " << (side == Guarded::kAgainstEnd ? "end" : "start");
+  }
+}
+
+// The decoder's UTF-16 form: what the scalar kernel decodes from the code
+// units' 8-bit bytes.
+void ExpectUtf16DecodeLikeScalar(const Units& in, const Tables& tables) {
+  const std::size_t groups = in.size() / 4;
+  Bytes expected(groups * 3);
+  Scalar().decode(EightBit(in).data(), groups, expected.data(), tables.values.data());
+  for (const Guarded::Side side : {Guarded::kAgainstEnd, Guarded::kAgainstStart}) {
+    const Guarded src(AsBytes(in), side), dst(expected.size(), side);
+    const Guarded guarded_table(tables.values, side);
+    Active().decode_utf16(reinterpret_cast<const char16_t*>(src.data()), groups, dst.data(),
+                          guarded_table.data());
+    const auto got = dst.bytes();
+    const auto alike = std::mismatch(got.begin(), got.end(), expected.begin()).first - got.begin();
+    EXPECT_EQ(alike, std::ssize(got))
+        << "UTF-16 decode of " << groups << " groups, tables " << tables.name
+        << ", flush against the " << (side == Guarded::kAgainstEnd ? "end" : "start");
+  }
+}
+
 class KernelTest : public testing::TestWithParam<Tables> {};
 
 TEST_P(KernelTest, EveryLength) {
@@ -137,6 +201,9 @@ TEST_P(KernelTest, EveryLength) {
     Scalar().encode(data.data(), groups, text.data(), GetParam().alphabet.data());
     ExpectLikeScalar(kDecode, text, GetParam());
     ExpectLikeScalar(kDecode, Random(4 * groups, rng), GetParam());
+    ExpectUtf16EncodeLikeScalar(data, GetParam());
+    ExpectUtf16DecodeLikeScalar(Units(text.begin(), text.end()), GetParam());
+    ExpectUtf16DecodeLikeScalar(RandomUnits(4 * groups, rng), GetParam());
   }
 }
 
@@ -148,6 +215,19 @@ TEST_P(KernelTest, EveryByteAtEveryOffset) {
     std::iota(in.begin(), in.end(), static_cast<std::uint8_t>(start));
     ExpectLikeScalar(kEncode, in, GetParam());
     ExpectLikeScalar(kDecode, in, GetParam());
+    ExpectUtf16EncodeLikeScalar(in, GetParam());
+    ExpectUtf16DecodeLikeScalar(Units(in.begin(), in.end()), GetParam());
+  }
+}
+
+// Every high byte with every low byte for the UTF-16 decoder: the units'
+// low bytes count up from a different start for each high byte.
+TEST_P(KernelTest, EveryCodeUnitHighByte) {
+  for (unsigned high = 0; high < 256; ++high) {
+    Units in(1200);
+    for (std::size_t i = 0; i < in.size(); ++i)
+      in[i] = static_cast<char16_t>(high << 8 | ((i + high) & 0xFF));
+    ExpectUtf16DecodeLikeScalar(in, GetParam());
   }
 }
 
@@ -158,6 +238,8 @@ TEST_P(KernelTest, RandomInputs) {
     const Bytes in = Random(size(rng), rng);
     ExpectLikeScalar(kEncode, in, GetParam());
     ExpectLikeScalar(kDecode, in, GetParam());
+    ExpectUtf16EncodeLikeScalar(in, GetParam());
+    ExpectUtf16DecodeLikeScalar(RandomUnits(in.size(), rng), GetParam());
   }
 }
 
@@ -176,6 +258,12 @@ TEST(KernelKnownTest, Base64Vectors) {
     Active().encode(Text(c.data).data(), groups, text.data(), kBase64Alphabet.data());
     EXPECT_EQ(text, Text(c.text));
     Active().decode(Text(c.text).data(), groups, data.data(), kBase64Values.data());
+    EXPECT_EQ(data, Text(c.data));
+    Units units(4 * groups);
+    Active().encode_utf16(Text(c.data).data(), groups, units.data(), kBase64Alphabet.data());
+    EXPECT_EQ(units, Units(c.text.begin(), c.text.end()));
+    std::fill(data.begin(), data.end(), 0);
+    Active().decode_utf16(units.data(), groups, data.data(), kBase64Values.data());
     EXPECT_EQ(data, Text(c.data));
   }
 }
@@ -198,6 +286,14 @@ TEST(KernelKnownTest, BytesOutsideTheAlphabetAre63) {
     Active().decode(in.data(), in.size() / 4, out.data(), kBase64Values.data());
     EXPECT_EQ(out, Bytes(out.size(), 0xFF)) << "byte " << int{in[0]};
   }
+  // As code units: the same bytes, and units above 255 whose low byte is a
+  // character of the alphabet, which become "?".
+  for (char16_t unit : {u'\u0141', u'\u012B', u'\u4E2D', char16_t{0xD83D}, u'\uFF41', u'\u8030'}) {
+    const Units in(1000, unit);
+    Bytes out(in.size() / 4 * 3);
+    Active().decode_utf16(in.data(), in.size() / 4, out.data(), kBase64Values.data());
+    EXPECT_EQ(out, Bytes(out.size(), 0xFF)) << "code unit " << int{unit};
+  }
 }
 
 // Outputs of several MiB, which a kernel may stream past the caches, at a few
@@ -208,6 +304,8 @@ TEST(KernelKnownTest, LargeInputs) {
   for (std::size_t extra = 0; extra < 2; ++extra) {
     ExpectLikeScalar(kEncode, Random(3 * (2'500'000 + extra), rng), base64);
     ExpectLikeScalar(kDecode, Random(4 * (3'300'000 + extra), rng), base64);
+    ExpectUtf16EncodeLikeScalar(Random(3 * (1'300'000 + extra), rng), base64);
+    ExpectUtf16DecodeLikeScalar(RandomUnits(4 * (3'300'000 + extra), rng), base64);
   }
 }
 
