@@ -3,7 +3,6 @@
 // each, from the selection until the preview is set, offscreen.
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
@@ -32,10 +31,7 @@ int main(int argc, char** argv) {
   QApplication application(argc, argv);
   QTemporaryDir files;
   const auto put = [&files](const char* name, const QByteArray& content) {
-    QFile file(files.filePath(QString::fromLatin1(name)));
-    file.open(QIODevice::WriteOnly);
-    file.write(content);
-    return file.fileName();
+    return test::PutFile(QDir(files.path()), name, content);
   };
   QImage plane(5000, 5000, QImage::Format_Mono);
   plane.fill(0);

@@ -2,7 +2,6 @@
 // scaled to the preview, one too large to decode at once shows only its
 // size, and a damaged picture or a file that is no picture shows nothing and
 // raises no message.
-#include <QFile>
 #include <QFileDialog>
 #include <QLabel>
 #include <QRegularExpression>
@@ -24,10 +23,7 @@ class PictureDialogTest : public QObject {
 void PictureDialogTest::thePreviewShowsWhatCanBeDecodedAtOnceAndNothingDamaged() {
   QTemporaryDir files;
   const auto put = [&files](const char* name, const QByteArray& content) {
-    QFile file(files.filePath(QString::fromLatin1(name)));
-    file.open(QIODevice::WriteOnly);
-    file.write(content);
-    return file.fileName();
+    return test::PutFile(QDir(files.path()), name, content);
   };
   const QByteArray png = test::Encoded(test::Drawing(400, 300), "PNG");
   const QByteArray jpeg = test::Encoded(test::Drawing(400, 300), "JPEG");

@@ -4,6 +4,8 @@
 #include <QBuffer>
 #include <QByteArray>
 #include <QDataStream>
+#include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QPainter>
 
@@ -52,6 +54,14 @@ inline QByteArray Encoded(const QImage& image, const char* format) {
   buffer.open(QIODevice::WriteOnly);
   image.save(&buffer, format);
   return bytes;
+}
+
+// Writes `content` to the file `name` in `folder`; returns the file's path.
+inline QString PutFile(const QDir& folder, const char* name, const QByteArray& content) {
+  QFile file(folder.filePath(QString::fromLatin1(name)));
+  file.open(QIODevice::WriteOnly);
+  file.write(content);
+  return file.fileName();
 }
 
 }  // namespace test
