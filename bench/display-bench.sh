@@ -22,7 +22,7 @@ sizes=("$@")
 [ ${#sizes[@]} -gt 0 ] || sizes=(1 10 50)
 
 needed=(jwm)
-source "$(dirname "$0")/../tests/e2e/lib.sh"
+source "$(dirname "$0")/../tests/e2e/lib.sh" "$binary"
 start_x_server
 start_window_manager
 
