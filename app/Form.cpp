@@ -24,9 +24,9 @@ void TForm::changeEvent(QEvent* event) {
   // compositor may ignore an undo that comes earlier (weston does), and Qt's
   // title bar shows the state only from the window's next frame. So draw
   // now, and undo once this event is done.
+  if (!(windowState() & kLargerStates)) return;
   repaint();
-  if (windowState() & kLargerStates)
-    QTimer::singleShot(0, this, [this] { setWindowState(windowState() & ~kLargerStates); });
+  QTimer::singleShot(0, this, [this] { setWindowState(windowState() & ~kLargerStates); });
 }
 
 }  // namespace app

@@ -41,9 +41,7 @@ measure_run() {
   local picture=$1 bytes=$2
   rm -f "$run_dir/temp.png"
   start_app
-  click "$main" "${button3[@]}"
-  local dialog
-  dialog=$(find_window "the file dialog" '^Open')
+  open_dialog click "$main" "${button3[@]}"
   activate "$dialog"
   xdotool type --delay 10 -- "$picture"
   local a b c

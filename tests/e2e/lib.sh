@@ -38,7 +38,7 @@ for tool in "${needed[@]}"; do
 done
 
 tmp=$(mktemp -d)
-xvfb_pid= wm_pid= app_pid= wayland_socket=
+xvfb_pid= wm_pid= app_pid= atspi_pid= wayland_socket=
 
 log() { echo "e2e: $*"; }
 
@@ -61,7 +61,7 @@ fail() {
 
 cleanup() {
   local pid
-  for pid in "$app_pid" "$wm_pid" "$xvfb_pid"; do
+  for pid in "$app_pid" "$atspi_pid" "$wm_pid" "$xvfb_pid"; do
     [ -n "$pid" ] && kill "$pid" 2>/dev/null || true
   done
   wait 2>/dev/null || true
@@ -400,13 +400,14 @@ start_atspi_bus() {
       org.freedesktop.DBus.NameHasOwner string:org.a11y.Bus 2>/dev/null | grep -q 'boolean true'
   }
   wait_until "the AT-SPI bus" 20 atspi_up
-  trap 'kill "$atspi_pid" 2>/dev/null || true; cleanup' EXIT
 }
 
 # Reads the program's text area of the given accessible name over AT-SPI
 # into $tmp/area (key=value lines) and $tmp/area-text (its text).
+# The system's own Python: another python3 first on PATH may lack pyatspi.
+atspi_probe() { /usr/bin/python3 "$here/atspi-probe.py" "$@"; }
 describe_area() {
-  /usr/bin/python3 "$here/atspi-probe.py" "$app_pid" "$1" describe "$tmp/area-text" \
+  atspi_probe "$app_pid" "$1" describe "$tmp/area-text" \
     >"$tmp/area" 2>>"$tmp/probe.log"
 }
 value() { sed -n "s/^$1=//p" "$tmp/area"; }

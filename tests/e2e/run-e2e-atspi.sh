@@ -8,13 +8,7 @@
 #   run-e2e-atspi.sh QUENDEREL
 set -euo pipefail
 
-[ $# -eq 1 ] || { echo "usage: $0 QUENDEREL" >&2; exit 2; }
-binary=$1
-[ -x "$binary" ] || { echo "e2e: not an executable: $binary" >&2; exit 2; }
-
-# The system's own Python: another python3 first on PATH may lack pyatspi.
-python=/usr/bin/python3
-"$python" -c 'import pyatspi' 2>/dev/null ||
+/usr/bin/python3 -c 'import pyatspi' 2>/dev/null ||
   { echo "e2e: pyatspi is missing (scripts/deps.sh installs python3-pyatspi)" >&2; exit 2; }
 [ -x /usr/libexec/at-spi-bus-launcher ] ||
   { echo "e2e: at-spi-bus-launcher is missing (scripts/deps.sh installs at-spi2-core)" >&2; exit 2; }
@@ -28,7 +22,6 @@ fi
 
 needed=(jwm dbus-send)
 source "$(dirname "$0")/lib.sh"
-probe=$here/atspi-probe.py
 
 start_x_server
 start_window_manager
@@ -73,14 +66,14 @@ wait_until "a count of $((base64_length + 2))" 10 count_is $((base64_length + 2)
 log "typing is heard as an insertion"
 click "$main" "${memo1[@]}"
 key ctrl+End
-heard=$("$python" "$probe" "$app_pid" 'Base64 文本' hear-typing x) || fail "no insertion was heard"
+heard=$(atspi_probe "$app_pid" 'Base64 文本' hear-typing x) || fail "no insertion was heard"
 case $heard in
   "insert "*" x") ;;
   *) fail "heard '$heard', expected an insertion of x" ;;
 esac
 
 log "a selection dragged within the area moves, and one undo puts it back"
-probe_area() { "$python" "$probe" "$app_pid" 'Base64 文本' "$@" 2>>"$tmp/probe.log"; }
+probe_area() { atspi_probe "$app_pid" 'Base64 文本' "$@" 2>>"$tmp/probe.log"; }
 text_is() { describe_area 'Base64 文本' && [ "$(cat "$tmp/area-text")" = "$1" ]; }
 probe_area set-text 'alpha beta gamma' || fail "the text could not be set over AT-SPI"
 wait_until "the text set over AT-SPI" 10 text_is 'alpha beta gamma'
