@@ -100,8 +100,6 @@ bool isTypable(const QString& text) {
 
 std::int64_t units(int pixels) { return std::int64_t{pixels} * 64; }
 
-bool isBreak(QChar c) { return c == u'\r' || c == u'\n'; }
-
 // The entries of Qt's own text controls, so that Qt's translations of them
 // apply here too.
 QString qtText(const char* text) { return QCoreApplication::translate("QWidgetTextControl", text); }
@@ -988,9 +986,9 @@ void TextBufferEdit::selectByClicks(qsizetype start, qsizetype end) {
 
 std::pair<qsizetype, qsizetype> TextBufferEdit::lineAt(qsizetype position) const {
   qsizetype start = position;
-  while (start > 0 && !isBreak(text_[start - 1])) --start;
+  while (start > 0 && !isLineBreak(text_[start - 1])) --start;
   qsizetype end = position;
-  while (end < text_.size() && !isBreak(text_[end])) ++end;
+  while (end < text_.size() && !isLineBreak(text_[end])) ++end;
   return {start, end};
 }
 
