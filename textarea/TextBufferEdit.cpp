@@ -744,12 +744,13 @@ QRect TextBufferEdit::caretRectAt(qsizetype row, qsizetype position) const {
 
 void TextBufferEdit::replace(qsizetype position, qsizetype length, const QString& text,
                              TextBufferUndo::Kind kind) {
-  undo_.record(position, text_.mid(position, length), text.size(), kind, cursor_, anchor_);
-  splice(position, length, text);
+  const QString removed = text_.mid(position, length);
+  undo_.record(position, removed, text.size(), kind, cursor_, anchor_);
+  splice(position, removed, text);
 }
 
-void TextBufferEdit::splice(qsizetype position, qsizetype length, const QString& text) {
-  const QString removed = QAccessible::isActive() ? text_.mid(position, length) : QString();
+void TextBufferEdit::splice(qsizetype position, const QString& removed, const QString& text) {
+  const qsizetype length = removed.size();
   if (position == 0 && length == text_.size()) {
     text_ = text;  // shares the new text, as setText does
   } else if (length == 0 && position == text_.size()) {
@@ -784,7 +785,7 @@ void TextBufferEdit::replaceSelection(const QString& text, TextBufferUndo::Kind 
 void TextBufferEdit::applyStep(TextBufferStep step, bool undoing) {
   TextBufferStep reverse{step.position, step.text.size(), text_.mid(step.position, step.length),
                          cursor_, anchor_};
-  splice(step.position, step.length, step.text);
+  splice(step.position, reverse.text, step.text);
   if (undoing) {
     undo_.pushRedo(std::move(reverse));
   } else {
