@@ -1015,7 +1015,11 @@ void TextBufferEdit::drawPreedit(QPainter& painter) const {
   const QRect caret = caretRect();
   QList<qsizetype> cuts{0, preedit_.size()};
   bool formatted = false;
+  int cursorAt = -1;
   for (const QInputMethodEvent::Attribute& attribute : preeditAttributes_) {
+    if (attribute.type == QInputMethodEvent::Cursor && attribute.length > 0) {
+      cursorAt = attribute.start;
+    }
     if (attribute.type != QInputMethodEvent::TextFormat) continue;
     formatted = true;
     cuts << std::clamp<qsizetype>(attribute.start, 0, preedit_.size())
@@ -1026,12 +1030,6 @@ void TextBufferEdit::drawPreedit(QPainter& painter) const {
 
   qreal x = caret.left();
   qreal cursorX = -1;
-  int cursorAt = -1;
-  for (const QInputMethodEvent::Attribute& attribute : preeditAttributes_) {
-    if (attribute.type == QInputMethodEvent::Cursor && attribute.length > 0) {
-      cursorAt = attribute.start;
-    }
-  }
   for (qsizetype i = 0; i + 1 < cuts.size(); ++i) {
     const qsizetype first = cuts[i];
     const QString part = preedit_.mid(first, cuts[i + 1] - first);
