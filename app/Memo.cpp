@@ -3,11 +3,10 @@
 #include <algorithm>
 
 #include "platform/LargeBuffer.h"
+#include "textarea/TextBufferLayout.h"
 
 namespace app {
 namespace {
-
-bool IsBreak(QChar c) { return c == u'\r' || c == u'\n'; }
 
 // Calls `line(start, length)` for every line of `text`; a break at the very
 // end starts no further line. Stops when `line` returns false.
@@ -16,7 +15,7 @@ void ForEachLine(const QString& text, Visit line) {
   qsizetype start = 0;
   while (start < text.size()) {
     qsizetype end = start;
-    while (end < text.size() && !IsBreak(text[end])) ++end;
+    while (end < text.size() && !isLineBreak(text[end])) ++end;
     if (!line(start, end - start)) return;
     if (end + 1 < text.size() && text[end] == u'\r' && text[end + 1] == u'\n') ++end;
     start = end + 1;
@@ -71,7 +70,7 @@ class TLineBuffer final : public coder::ITextBuffer {
 // not end with one.
 void AppendLine(TextBufferEdit* edit, const std::function<void(coder::ITextBuffer&)>& write) {
   const QString& text = edit->text();
-  TLineBuffer line(!text.isEmpty() && !IsBreak(text.back()));
+  TLineBuffer line(!text.isEmpty() && !isLineBreak(text.back()));
   write(line);
   edit->appendText(line.Finish());
 }

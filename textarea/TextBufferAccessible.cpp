@@ -6,6 +6,7 @@
 #include <climits>
 
 #include "textarea/TextBufferEdit.h"
+#include "textarea/TextBufferLayout.h"
 
 namespace {
 
@@ -13,8 +14,6 @@ namespace {
 constexpr qsizetype kCharacterReach = 32;
 
 int toInt(qsizetype value) { return static_cast<int>(std::clamp<qsizetype>(value, -1, INT_MAX)); }
-
-bool isBreak(QChar c) { return c == u'\r' || c == u'\n'; }
 
 // The segment of `type` around `offset`, found within `reach` characters
 // either side of it; a segment running past that ends at the reach.
@@ -41,9 +40,9 @@ std::pair<qsizetype, qsizetype> paragraphAt(const QString& text, qsizetype offse
   const qsizetype first = std::max<qsizetype>(0, offset - reach);
   const qsizetype last = std::min(text.size(), offset + reach);
   qsizetype start = offset;
-  while (start > first && !isBreak(text[start - 1])) --start;
+  while (start > first && !isLineBreak(text[start - 1])) --start;
   qsizetype end = offset;
-  while (end < last && !isBreak(text[end])) ++end;
+  while (end < last && !isLineBreak(text[end])) ++end;
   if (end < last)
     end += (text[end] == u'\r' && end + 1 < text.size() && text[end + 1] == u'\n') ? 2 : 1;
   return {start, end};
@@ -249,7 +248,7 @@ QString TextBufferAccessible::textAtOffset(int offset, QAccessible::TextBoundary
   // A caret after the last character of a last line still reads that line.
   const bool lineWise =
       boundaryType == QAccessible::LineBoundary || boundaryType == QAccessible::ParagraphBoundary;
-  if (lineWise && at == text.size() && at > 0 && !isBreak(text[at - 1])) --at;
+  if (lineWise && at == text.size() && at > 0 && !isLineBreak(text[at - 1])) --at;
   if (at < 0 || at >= text.size()) return handOut({-1, -1}, startOffset, endOffset);
   return handOut(unitAt(at, boundaryType), startOffset, endOffset);
 }

@@ -100,8 +100,6 @@ bool isTypable(const QString& text) {
 
 std::int64_t units(int pixels) { return std::int64_t{pixels} * 64; }
 
-bool isBreak(QChar c) { return c == u'\r' || c == u'\n'; }
-
 // The entries of Qt's own text controls, so that Qt's translations of them
 // apply here too.
 QString qtText(const char* text) { return QCoreApplication::translate("QWidgetTextControl", text); }
@@ -746,12 +744,13 @@ QRect TextBufferEdit::caretRectAt(qsizetype row, qsizetype position) const {
 
 void TextBufferEdit::replace(qsizetype position, qsizetype length, const QString& text,
                              TextBufferUndo::Kind kind) {
-  undo_.record(position, text_.mid(position, length), text.size(), kind, cursor_, anchor_);
-  splice(position, length, text);
+  const QString removed = text_.mid(position, length);
+  undo_.record(position, removed, text.size(), kind, cursor_, anchor_);
+  splice(position, removed, text);
 }
 
-void TextBufferEdit::splice(qsizetype position, qsizetype length, const QString& text) {
-  const QString removed = QAccessible::isActive() ? text_.mid(position, length) : QString();
+void TextBufferEdit::splice(qsizetype position, const QString& removed, const QString& text) {
+  const qsizetype length = removed.size();
   if (position == 0 && length == text_.size()) {
     text_ = text;  // shares the new text, as setText does
   } else if (length == 0 && position == text_.size()) {
@@ -786,7 +785,7 @@ void TextBufferEdit::replaceSelection(const QString& text, TextBufferUndo::Kind 
 void TextBufferEdit::applyStep(TextBufferStep step, bool undoing) {
   TextBufferStep reverse{step.position, step.text.size(), text_.mid(step.position, step.length),
                          cursor_, anchor_};
-  splice(step.position, step.length, step.text);
+  splice(step.position, reverse.text, step.text);
   if (undoing) {
     undo_.pushRedo(std::move(reverse));
   } else {
@@ -988,9 +987,9 @@ void TextBufferEdit::selectByClicks(qsizetype start, qsizetype end) {
 
 std::pair<qsizetype, qsizetype> TextBufferEdit::lineAt(qsizetype position) const {
   qsizetype start = position;
-  while (start > 0 && !isBreak(text_[start - 1])) --start;
+  while (start > 0 && !isLineBreak(text_[start - 1])) --start;
   qsizetype end = position;
-  while (end < text_.size() && !isBreak(text_[end])) ++end;
+  while (end < text_.size() && !isLineBreak(text_[end])) ++end;
   return {start, end};
 }
 
@@ -1016,7 +1015,11 @@ void TextBufferEdit::drawPreedit(QPainter& painter) const {
   const QRect caret = caretRect();
   QList<qsizetype> cuts{0, preedit_.size()};
   bool formatted = false;
+  int cursorAt = -1;
   for (const QInputMethodEvent::Attribute& attribute : preeditAttributes_) {
+    if (attribute.type == QInputMethodEvent::Cursor && attribute.length > 0) {
+      cursorAt = attribute.start;
+    }
     if (attribute.type != QInputMethodEvent::TextFormat) continue;
     formatted = true;
     cuts << std::clamp<qsizetype>(attribute.start, 0, preedit_.size())
@@ -1027,12 +1030,6 @@ void TextBufferEdit::drawPreedit(QPainter& painter) const {
 
   qreal x = caret.left();
   qreal cursorX = -1;
-  int cursorAt = -1;
-  for (const QInputMethodEvent::Attribute& attribute : preeditAttributes_) {
-    if (attribute.type == QInputMethodEvent::Cursor && attribute.length > 0) {
-      cursorAt = attribute.start;
-    }
-  }
   for (qsizetype i = 0; i + 1 < cuts.size(); ++i) {
     const qsizetype first = cuts[i];
     const QString part = preedit_.mid(first, cuts[i + 1] - first);

@@ -140,9 +140,10 @@ class TextBufferEdit : public QAbstractScrollArea {
   // Editing.
   void replace(qsizetype position, qsizetype length, const QString& text,
                TextBufferUndo::Kind kind);
-  // Changes the text and the layout, no more; positions after the change
-  // move with it.
-  void splice(qsizetype position, qsizetype length, const QString& text);
+  // Puts `text` in place of `removed`, the characters at `position`, in the
+  // text and the layout, and tells assistive technology; positions after the
+  // change move with it. Callers read `removed` once for the undo history too.
+  void splice(qsizetype position, const QString& removed, const QString& text);
   void replaceSelection(const QString& text, TextBufferUndo::Kind kind);
   void applyStep(TextBufferStep step, bool undoing);
   void deleteBackward(bool word);

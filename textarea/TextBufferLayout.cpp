@@ -134,8 +134,7 @@ bool TextBufferLayout::updateWithinRow(qsizetype position, qsizetype removed, qs
   // next row's start.
   if (position == rows_[row] || (!last && position + removed > rows_[row + 1] - 2)) return false;
   const QChar* s = text_.constData();
-  if (std::any_of(s + position, s + position + inserted,
-                  [](QChar c) { return c == u'\r' || c == u'\n'; })) {
+  if (std::any_of(s + position, s + position + inserted, isLineBreak)) {
     return false;
   }
   const qsizetype limit = last ? std::numeric_limits<qsizetype>::max() : rows_[row + 1];

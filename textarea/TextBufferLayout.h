@@ -8,6 +8,9 @@
 
 class TextBufferMetrics;
 
+// CR and LF: each ends a line, alone or as a CR LF pair.
+inline bool isLineBreak(QChar c) { return c == u'\r' || c == u'\n'; }
+
 // CR LF, a lone CR and a lone LF each end a row; with a wrap width, a row
 // also ends before the first character that would overrun it, but holds at
 // least one character. Rows are found by walking the advances once per
