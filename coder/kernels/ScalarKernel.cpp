@@ -5,6 +5,8 @@
 #include <memory>
 #include <string_view>
 
+#include "Kernels.h"
+
 namespace coder::kernels {
 namespace {
 
@@ -124,9 +126,6 @@ std::uint64_t Group(const ShiftedTables& s, const std::uint8_t* src) {
   const auto w = Load<std::uint32_t>(src);
   return s.t0[w & 0xFF] | s.t1[(w >> 8) & 0xFF] | s.t2[(w >> 16) & 0xFF] | s.t3[w >> 24];
 }
-
-// The byte the 8-bit text encoding makes of a code unit.
-std::uint32_t EightBit(char16_t unit) { return unit <= 0xFF ? unit : std::uint32_t{'?'}; }
 
 std::uint64_t Group(const ShiftedTables& s, const char16_t* src) {
   return s.t0[EightBit(src[0])] | s.t1[EightBit(src[1])] | s.t2[EightBit(src[2])] |
