@@ -35,11 +35,10 @@ auto CodeWholeSource(TStream* ASrcStream, std::int32_t ABytes, std::int64_t Limi
   return code(input.Data(), n);
 }
 
-// The 8-bit byte of a code unit, as the text road hands it to a decoder.
+// The 8-bit byte of a byte or code unit, as the text road hands it to a
+// decoder.
 std::uint8_t EightBit(std::uint8_t byte) { return byte; }
-std::uint8_t EightBit(char16_t unit) {
-  return unit <= 0xFF ? static_cast<std::uint8_t>(unit) : std::uint8_t{'?'};
-}
+using kernels::EightBit;
 
 // The kernel's group loops for text as bytes or as UTF-16 code units.
 void EncodeGroupsOf(const std::uint8_t* in, std::size_t groups, std::uint8_t* out,

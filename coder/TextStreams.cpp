@@ -3,11 +3,14 @@
 #include <algorithm>
 #include <new>
 
+#include "coder/kernels/Kernels.h"
 #include "platform/Errors.h"
 #include "platform/LargeBuffer.h"
 
 namespace coder {
 namespace {
+
+using kernels::EightBit;
 
 std::int64_t Sought(std::int64_t position, std::int64_t size, std::int64_t Offset,
                     platform::TSeekOrigin Origin) {
@@ -20,10 +23,6 @@ std::int64_t Sought(std::int64_t position, std::int64_t size, std::int64_t Offse
       return size + Offset;
   }
   return position;
-}
-
-std::uint8_t EightBit(char16_t unit) {
-  return unit <= 0xFF ? static_cast<std::uint8_t>(unit) : std::uint8_t{'?'};
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 // it above 255, where it can never match); when bit 0 is set, a 64-byte
 // alphabet and a 128-byte value table; then the bytes to code. Bits 1 to 5
 // shift every buffer off its alignment.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -27,27 +28,33 @@ namespace {
 using coder::kernels::Kernel;
 using coder::kernels::Scalar;
 
-// Exactly `size` bytes, `offset` bytes into their allocation: the kernels
+// Exactly `size` units, `offset` units into their allocation: the kernels
 // meet every alignment, and a read or write past the end is outside the
 // allocation, where AddressSanitizer sees it.
-class Buffer {
+template <class Unit>
+class Placed {
  public:
-  Buffer(std::size_t size, std::size_t offset)
-      : memory_(new std::uint8_t[size + offset]), data_(memory_.get() + offset), size_(size) {}
-  Buffer(const std::uint8_t* bytes, std::size_t size, std::size_t offset) : Buffer(size, offset) {
-    if (size > 0) std::memcpy(data_, bytes, size);
+  Placed(std::size_t size, std::size_t offset)
+      : memory_(new Unit[size + offset]), data_(memory_.get() + offset), size_(size) {}
+  // The first `size` units held in `bytes`.
+  Placed(const void* bytes, std::size_t size, std::size_t offset) : Placed(size, offset) {
+    if (size > 0) std::memcpy(data_, bytes, size * sizeof(Unit));
   }
-  std::uint8_t* data() const { return data_; }
+  Unit* data() const { return data_; }
   std::size_t size() const { return size_; }
-  bool operator==(const Buffer& other) const {
-    return size_ == other.size_ && (size_ == 0 || std::memcmp(data_, other.data_, size_) == 0);
+  bool operator==(const Placed& other) const {
+    return size_ == other.size_ &&
+           (size_ == 0 || std::memcmp(data_, other.data_, size_ * sizeof(Unit)) == 0);
   }
 
  private:
-  std::unique_ptr<std::uint8_t[]> memory_;
-  std::uint8_t* data_;
+  std::unique_ptr<Unit[]> memory_;
+  Unit* data_;
   std::size_t size_;
 };
+
+using Buffer = Placed<std::uint8_t>;
+using Units = Placed<char16_t>;
 
 // Reaches the decoder's whole-group decode.
 class OpenDecoder
@@ -76,43 +83,24 @@ void CompareKernels(const Buffer& src, const Buffer& alphabet, const Buffer& val
   }
 }
 
-// The input's byte pairs as code units, `offset` bytes into an allocation of
-// their own.
-class Units {
- public:
-  Units(const Buffer& bytes, std::size_t offset)
-      : size_(bytes.size() / 2),
-        memory_(new char16_t[size_ + offset]),
-        data_(memory_.get() + offset) {
-    if (size_ > 0) std::memcpy(data_, bytes.data(), size_ * 2);
-  }
-  const char16_t* data() const { return data_; }
-  std::size_t size() const { return size_; }
-
- private:
-  std::size_t size_;
-  std::unique_ptr<char16_t[]> memory_;
-  char16_t* data_;
-};
-
 void CompareUtf16Forms(const Buffer& src, const Buffer& alphabet, const Buffer& values,
                        std::size_t offset) {
   const std::size_t encode_groups = src.size() / 3;
   Buffer encoded(encode_groups * 4, 0);
   Scalar().encode(src.data(), encode_groups, encoded.data(), alphabet.data());
-  const std::u16string widened(encoded.data(), encoded.data() + encoded.size());
+  Units widened(encoded.size(), 0);
+  std::copy_n(encoded.data(), encoded.size(), widened.data());
 
-  const Units units(src, offset);
+  // The input's byte pairs as code units.
+  const Units units(src.data(), src.size() / 2, offset);
   const std::size_t decode_groups = units.size() / 4;
-  Buffer eight_bit(units.size(), 0), decoded(decode_groups * 3, 0);
-  for (std::size_t i = 0; i < units.size(); ++i)
-    eight_bit.data()[i] =
-        units.data()[i] <= 0xFF ? static_cast<std::uint8_t>(units.data()[i]) : '?';
-  Scalar().decode(eight_bit.data(), decode_groups, decoded.data(), values.data());
+  Buffer decoded(decode_groups * 3, 0);
+  Scalar().decode(rules::EightBit({units.data(), units.size()}).data(), decode_groups,
+                  decoded.data(), values.data());
 
   for (const Kernel* kernel : coder::kernels::Available()) {
     const std::string name(kernel->name);
-    std::u16string encoded_here(widened.size(), u'\0');
+    Units encoded_here(widened.size(), offset);
     Buffer decoded_here(decoded.size(), offset);
     kernel->encode_utf16(src.data(), encode_groups, encoded_here.data(), alphabet.data());
     kernel->decode_utf16(units.data(), decode_groups, decoded_here.data(), values.data());

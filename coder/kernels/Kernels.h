@@ -35,6 +35,11 @@ using EncodeUtf16Fn = void (*)(const std::uint8_t* src, std::size_t groups, char
 using DecodeUtf16Fn = void (*)(const char16_t* src, std::size_t groups, std::uint8_t* dst,
                                const std::uint8_t* values);
 
+// The byte the 8-bit text encoding makes of a code unit.
+constexpr std::uint8_t EightBit(char16_t unit) {
+  return unit <= 0xFF ? static_cast<std::uint8_t>(unit) : std::uint8_t{'?'};
+}
+
 struct Kernel {
   std::string_view name;
   EncodeFn encode;

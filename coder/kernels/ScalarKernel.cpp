@@ -5,6 +5,8 @@
 #include <memory>
 #include <string_view>
 
+#include "Kernels.h"
+
 namespace coder::kernels {
 namespace {
 
@@ -104,8 +106,8 @@ std::uint64_t UnitPair(const UnitPairTable& pairs, std::uint64_t bits12) {
 }
 
 // EncodeWithPairs, writing UTF-16 code units: two 8-byte stores per two groups.
-void EncodeWithUnitPairs(const std::uint8_t* src, std::size_t groups, char16_t* dst,
-                         const UnitPairTable& pairs) {
+void EncodeWithPairs(const std::uint8_t* src, std::size_t groups, char16_t* dst,
+                     const UnitPairTable& pairs) {
   for (; groups >= 3; groups -= 2, src += 6, dst += 8) {
     const std::uint64_t w = __builtin_bswap64(Load<std::uint64_t>(src));  // src[0] on top
     const std::uint64_t first = UnitPair(pairs, w >> 52) | UnitPair(pairs, w >> 40) << 32;
@@ -124,9 +126,6 @@ std::uint64_t Group(const ShiftedTables& s, const std::uint8_t* src) {
   const auto w = Load<std::uint32_t>(src);
   return s.t0[w & 0xFF] | s.t1[(w >> 8) & 0xFF] | s.t2[(w >> 16) & 0xFF] | s.t3[w >> 24];
 }
-
-// The byte the 8-bit text encoding makes of a code unit.
-std::uint32_t EightBit(char16_t unit) { return unit <= 0xFF ? unit : std::uint32_t{'?'}; }
 
 std::uint64_t Group(const ShiftedTables& s, const char16_t* src) {
   return s.t0[EightBit(src[0])] | s.t1[EightBit(src[1])] | s.t2[EightBit(src[2])] |
@@ -174,6 +173,27 @@ void EncodeEachGroup(const std::uint8_t* src, std::size_t groups, Unit* dst,
 // than it saves.
 constexpr std::size_t kTableWorthIt = 256;
 
+// The scalar kernel's encode and decode, with the text as bytes or as UTF-16
+// code units.
+template <class Unit>
+void EncodeThrough(const std::uint8_t* src, std::size_t groups, Unit* dst,
+                   const std::uint8_t* alphabet, const PairTableOf<Unit>& base64_pairs) {
+  if (IsBase64Alphabet(alphabet)) return EncodeWithPairs(src, groups, dst, base64_pairs);
+  if (groups >= kTableWorthIt) {
+    const auto pairs = std::make_unique<PairTableOf<Unit>>(MakePairs<Unit>(alphabet));
+    return EncodeWithPairs(src, groups, dst, *pairs);
+  }
+  EncodeEachGroup(src, groups, dst, alphabet);
+}
+
+template <class Unit>
+void DecodeThrough(const Unit* src, std::size_t groups, std::uint8_t* dst,
+                   const std::uint8_t* values) {
+  if (IsBase64Values(values)) return DecodeWithTables(src, groups, dst, kBase64Shifted);
+  const auto tables = std::make_unique<ShiftedTables>(MakeShifted(values));
+  DecodeWithTables(src, groups, dst, *tables);
+}
+
 }  // namespace
 
 const std::array<std::uint8_t, 64> kBase64Alphabet = kAlphabet;
@@ -189,36 +209,22 @@ bool IsBase64Values(const std::uint8_t* values) {
 
 void EncodeScalar(const std::uint8_t* src, std::size_t groups, std::uint8_t* dst,
                   const std::uint8_t* alphabet) {
-  if (IsBase64Alphabet(alphabet)) return EncodeWithPairs(src, groups, dst, kBase64Pairs);
-  if (groups >= kTableWorthIt) {
-    const auto pairs = std::make_unique<PairTable>(MakePairs(alphabet));
-    return EncodeWithPairs(src, groups, dst, *pairs);
-  }
-  EncodeEachGroup(src, groups, dst, alphabet);
+  EncodeThrough(src, groups, dst, alphabet, kBase64Pairs);
 }
 
 void DecodeScalar(const std::uint8_t* src, std::size_t groups, std::uint8_t* dst,
                   const std::uint8_t* values) {
-  if (IsBase64Values(values)) return DecodeWithTables(src, groups, dst, kBase64Shifted);
-  const auto tables = std::make_unique<ShiftedTables>(MakeShifted(values));
-  DecodeWithTables(src, groups, dst, *tables);
+  DecodeThrough(src, groups, dst, values);
 }
 
 void EncodeScalarUtf16(const std::uint8_t* src, std::size_t groups, char16_t* dst,
                        const std::uint8_t* alphabet) {
-  if (IsBase64Alphabet(alphabet)) return EncodeWithUnitPairs(src, groups, dst, kBase64UnitPairs);
-  if (groups >= kTableWorthIt) {
-    const auto pairs = std::make_unique<UnitPairTable>(MakePairs<char16_t>(alphabet));
-    return EncodeWithUnitPairs(src, groups, dst, *pairs);
-  }
-  EncodeEachGroup(src, groups, dst, alphabet);
+  EncodeThrough(src, groups, dst, alphabet, kBase64UnitPairs);
 }
 
 void DecodeScalarUtf16(const char16_t* src, std::size_t groups, std::uint8_t* dst,
                        const std::uint8_t* values) {
-  if (IsBase64Values(values)) return DecodeWithTables(src, groups, dst, kBase64Shifted);
-  const auto tables = std::make_unique<ShiftedTables>(MakeShifted(values));
-  DecodeWithTables(src, groups, dst, *tables);
+  DecodeThrough(src, groups, dst, values);
 }
 
 }  // namespace coder::kernels

@@ -18,6 +18,7 @@
 
 #include "coder/kernels/Kernels.h"
 #include "coder/kernels/ScalarKernel.h"
+#include "tests/support/Base64Rules.h"
 
 namespace coder::kernels {
 namespace {
@@ -76,14 +77,6 @@ Units RandomUnits(std::size_t size, std::mt19937& rng) {
   Units units(size);
   for (auto& u : units) u = static_cast<char16_t>(kHigh[rng() % 8] << 8 | (rng() & 0xFF));
   return units;
-}
-
-// The bytes the 8-bit text encoding makes of code units.
-Bytes EightBit(const Units& units) {
-  Bytes bytes(units.size());
-  for (std::size_t i = 0; i < units.size(); ++i)
-    bytes[i] = units[i] <= 0xFF ? static_cast<std::uint8_t>(units[i]) : std::uint8_t{'?'};
-  return bytes;
 }
 
 std::span<const std::uint8_t> AsBytes(const Units& units) {
@@ -176,7 +169,8 @@ void ExpectUtf16EncodeLikeScalar(const Bytes& in, const Tables& tables) {
 void ExpectUtf16DecodeLikeScalar(const Units& in, const Tables& tables) {
   const std::size_t groups = in.size() / 4;
   Bytes expected(groups * 3);
-  Scalar().decode(EightBit(in).data(), groups, expected.data(), tables.values.data());
+  Scalar().decode(rules::EightBit({in.data(), in.size()}).data(), groups, expected.data(),
+                  tables.values.data());
   for (const Guarded::Side side : {Guarded::kAgainstEnd, Guarded::kAgainstStart}) {
     const Guarded src(AsBytes(in), side), dst(expected.size(), side);
     const Guarded guarded_table(tables.values, side);
