@@ -67,6 +67,19 @@ std::string RandomSibling(const std::string& path) {
   return FolderOf(path) + "/" + SiblingPrefix(path) + std::to_string(random() % 1000000000);
 }
 
+// Calls `make` with fresh sibling names, left in `sibling`, until one is
+// not taken yet; returns what the last call returned, -1 with errno set on
+// failure.
+template <class Make>
+int OnFreshSibling(const std::string& path, std::string& sibling, Make make) {
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    sibling = RandomSibling(path);
+    const int result = make(sibling);
+    if (result >= 0 || errno != EEXIST) return result;
+  }
+  return -1;
+}
+
 // Every save holds its file locked until the file is in place, so a sibling
 // that can be locked was left by a save that died, and goes.
 void RemoveAbandonedSiblings(const std::string& path) {
@@ -91,10 +104,10 @@ void RemoveAbandonedSiblings(const std::string& path) {
 int CreateNewFile(const std::string& path, std::string& sibling) {
   sibling.clear();
   int fd = Syscalls().open(FolderOf(path).c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
-  for (int attempt = 0; fd < 0 && attempt < 100; ++attempt) {
-    sibling = RandomSibling(path);
-    fd = Syscalls().open(sibling.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0 && errno != EEXIST) break;
+  if (fd < 0) {
+    fd = OnFreshSibling(path, sibling, [](const std::string& name) {
+      return Syscalls().open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    });
   }
   if (fd < 0) {
     sibling.clear();
@@ -132,14 +145,11 @@ int PutInPlace(int fd, std::string& sibling, const std::string& path) {
   if (sibling.empty()) {
     if (LinkUnnamed(fd, path) == 0) return 0;
     if (errno != EEXIST) return errno;
-    for (int attempt = 0; attempt < 100; ++attempt) {
-      sibling = RandomSibling(path);
-      if (LinkUnnamed(fd, sibling) == 0) break;
-      const int reason = errno;
+    if (OnFreshSibling(path, sibling,
+                       [fd](const std::string& name) { return LinkUnnamed(fd, name); }) != 0) {
       sibling.clear();
-      if (reason != EEXIST) return reason;
+      return errno;
     }
-    if (sibling.empty()) return EEXIST;
   }
   if (Syscalls().rename(sibling.c_str(), path.c_str()) == 0) return 0;
   const int reason = errno;
