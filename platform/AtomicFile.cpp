@@ -30,17 +30,12 @@ std::string NameOf(const std::string& path) {
 // A file descriptor closed when it goes out of scope.
 class Descriptor {
  public:
-  explicit Descriptor(int fd = -1) : fd_(fd) {}
+  explicit Descriptor(int fd) : fd_(fd) {}
   ~Descriptor() {
     if (fd_ >= 0) ::close(fd_);
   }
   Descriptor(const Descriptor&) = delete;
   Descriptor& operator=(const Descriptor&) = delete;
-  Descriptor& operator=(int fd) {
-    if (fd_ >= 0) ::close(fd_);
-    fd_ = fd;
-    return *this;
-  }
   int get() const { return fd_; }
   bool valid() const { return fd_ >= 0; }
 
@@ -176,11 +171,9 @@ void WriteFileAtomically(const std::string& path, const std::uint8_t* data, std:
   if (exists && S_ISDIR(existing.st_mode)) throw EFCreateError(path, SystemErrorText(EISDIR));
   // A file that may not be written stays protected, as it would be against
   // emptying it; one that may is kept open for the in-place road.
-  Descriptor writable;
-  if (exists) {
-    writable = Syscalls().open(path.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0);
-    if (!writable.valid()) throw EFCreateError(path, SystemErrorText(errno));
-  }
+  const Descriptor writable(
+      exists ? Syscalls().open(path.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0) : -1);
+  if (exists && !writable.valid()) throw EFCreateError(path, SystemErrorText(errno));
   RemoveAbandonedSiblings(path);
 
   std::string sibling;
