@@ -112,7 +112,8 @@ int CreateNewFile(const std::string& path, std::string& sibling) {
   return fd;
 }
 
-bool WriteAll(int fd, const std::uint8_t* data, std::int64_t size) {
+// Writes every byte and flushes them to disk; false when either falls short.
+bool WriteToDisk(int fd, const std::uint8_t* data, std::int64_t size) {
   while (size > 0) {
     const ssize_t n = Syscalls().write(fd, data, static_cast<std::size_t>(size));
     if (n < 0 && errno == EINTR) continue;
@@ -160,7 +161,7 @@ void WriteInPlace(int fd, const std::string& path, const std::uint8_t* data, std
   if (::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK)
     throw EFCreateError(path, kFileLockedText);
   if (::ftruncate(fd, 0) != 0) throw EFCreateError(path, SystemErrorText(errno));
-  if (!WriteAll(fd, data, size)) throw EWriteError();
+  if (!WriteToDisk(fd, data, size)) throw EWriteError();
 }
 
 }  // namespace
@@ -183,7 +184,7 @@ void WriteFileAtomically(const std::string& path, const std::uint8_t* data, std:
     if (exists && IsRefusedByFolder(reason)) return WriteInPlace(writable.get(), path, data, size);
     throw EFCreateError(path, SystemErrorText(reason));
   }
-  if (!WriteAll(fd.get(), data, size)) {
+  if (!WriteToDisk(fd.get(), data, size)) {
     if (!sibling.empty()) ::unlink(sibling.c_str());
     throw EWriteError();
   }
