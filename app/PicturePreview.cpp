@@ -23,6 +23,10 @@ bool WithinBudget(const QSize& size, const QByteArray& format) {
   return pixels <= (format == "jpeg" ? kMostPixelsDecodedToScale : kMostPixels);
 }
 
+QString SizeText(const QSize& size) {
+  return QStringLiteral("%1 x %2").arg(size.width()).arg(size.height());
+}
+
 // Qt's decoders report damage they decode past (a truncated JPEG comes out
 // with its missing part grey) only as a warning. While one of these lives,
 // warnings are noted instead of shown, so a damaged picture is told apart
@@ -78,7 +82,7 @@ void PicturePreview::Show(const QString& path) {
     size = reader.size();
     if (!size.isValid() || !reader.canRead()) return;
     if (!WithinBudget(size, reader.format())) {
-      caption_->setText(QStringLiteral("%1 x %2").arg(size.width()).arg(size.height()));
+      caption_->setText(SizeText(size));
       return;
     }
     if (size.width() > kSide || size.height() > kSide)
@@ -87,7 +91,7 @@ void PicturePreview::Show(const QString& path) {
     if (image.isNull() || complaints.heard()) return;
   }
   picture_->setPixmap(QPixmap::fromImage(image));
-  caption_->setText(QStringLiteral("%1 x %2").arg(size.width()).arg(size.height()));
+  caption_->setText(SizeText(size));
 }
 
 }  // namespace app

@@ -30,17 +30,12 @@ std::string NameOf(const std::string& path) {
 // A file descriptor closed when it goes out of scope.
 class Descriptor {
  public:
-  explicit Descriptor(int fd = -1) : fd_(fd) {}
+  explicit Descriptor(int fd) : fd_(fd) {}
   ~Descriptor() {
     if (fd_ >= 0) ::close(fd_);
   }
   Descriptor(const Descriptor&) = delete;
   Descriptor& operator=(const Descriptor&) = delete;
-  Descriptor& operator=(int fd) {
-    if (fd_ >= 0) ::close(fd_);
-    fd_ = fd;
-    return *this;
-  }
   int get() const { return fd_; }
   bool valid() const { return fd_ >= 0; }
 
@@ -67,6 +62,19 @@ std::string RandomSibling(const std::string& path) {
   return FolderOf(path) + "/" + SiblingPrefix(path) + std::to_string(random() % 1000000000);
 }
 
+// Calls `make` with fresh sibling names, left in `sibling`, until one is
+// not taken yet; returns what the last call returned, -1 with errno set on
+// failure.
+template <class Make>
+int OnFreshSibling(const std::string& path, std::string& sibling, Make make) {
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    sibling = RandomSibling(path);
+    const int result = make(sibling);
+    if (result >= 0 || errno != EEXIST) return result;
+  }
+  return -1;
+}
+
 // Every save holds its file locked until the file is in place, so a sibling
 // that can be locked was left by a save that died, and goes.
 void RemoveAbandonedSiblings(const std::string& path) {
@@ -91,10 +99,10 @@ void RemoveAbandonedSiblings(const std::string& path) {
 int CreateNewFile(const std::string& path, std::string& sibling) {
   sibling.clear();
   int fd = Syscalls().open(FolderOf(path).c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
-  for (int attempt = 0; fd < 0 && attempt < 100; ++attempt) {
-    sibling = RandomSibling(path);
-    fd = Syscalls().open(sibling.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0 && errno != EEXIST) break;
+  if (fd < 0) {
+    fd = OnFreshSibling(path, sibling, [](const std::string& name) {
+      return Syscalls().open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    });
   }
   if (fd < 0) {
     sibling.clear();
@@ -104,7 +112,8 @@ int CreateNewFile(const std::string& path, std::string& sibling) {
   return fd;
 }
 
-bool WriteAll(int fd, const std::uint8_t* data, std::int64_t size) {
+// Writes every byte and flushes them to disk; false when either falls short.
+bool WriteToDisk(int fd, const std::uint8_t* data, std::int64_t size) {
   while (size > 0) {
     const ssize_t n = Syscalls().write(fd, data, static_cast<std::size_t>(size));
     if (n < 0 && errno == EINTR) continue;
@@ -132,14 +141,11 @@ int PutInPlace(int fd, std::string& sibling, const std::string& path) {
   if (sibling.empty()) {
     if (LinkUnnamed(fd, path) == 0) return 0;
     if (errno != EEXIST) return errno;
-    for (int attempt = 0; attempt < 100; ++attempt) {
-      sibling = RandomSibling(path);
-      if (LinkUnnamed(fd, sibling) == 0) break;
-      const int reason = errno;
+    if (OnFreshSibling(path, sibling,
+                       [fd](const std::string& name) { return LinkUnnamed(fd, name); }) != 0) {
       sibling.clear();
-      if (reason != EEXIST) return reason;
+      return errno;
     }
-    if (sibling.empty()) return EEXIST;
   }
   if (Syscalls().rename(sibling.c_str(), path.c_str()) == 0) return 0;
   const int reason = errno;
@@ -155,7 +161,7 @@ void WriteInPlace(int fd, const std::string& path, const std::uint8_t* data, std
   if (::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK)
     throw EFCreateError(path, kFileLockedText);
   if (::ftruncate(fd, 0) != 0) throw EFCreateError(path, SystemErrorText(errno));
-  if (!WriteAll(fd, data, size)) throw EWriteError();
+  if (!WriteToDisk(fd, data, size)) throw EWriteError();
 }
 
 }  // namespace
@@ -166,11 +172,9 @@ void WriteFileAtomically(const std::string& path, const std::uint8_t* data, std:
   if (exists && S_ISDIR(existing.st_mode)) throw EFCreateError(path, SystemErrorText(EISDIR));
   // A file that may not be written stays protected, as it would be against
   // emptying it; one that may is kept open for the in-place road.
-  Descriptor writable;
-  if (exists) {
-    writable = Syscalls().open(path.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0);
-    if (!writable.valid()) throw EFCreateError(path, SystemErrorText(errno));
-  }
+  const Descriptor writable(
+      exists ? Syscalls().open(path.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0) : -1);
+  if (exists && !writable.valid()) throw EFCreateError(path, SystemErrorText(errno));
   RemoveAbandonedSiblings(path);
 
   std::string sibling;
@@ -180,7 +184,7 @@ void WriteFileAtomically(const std::string& path, const std::uint8_t* data, std:
     if (exists && IsRefusedByFolder(reason)) return WriteInPlace(writable.get(), path, data, size);
     throw EFCreateError(path, SystemErrorText(reason));
   }
-  if (!WriteAll(fd.get(), data, size)) {
+  if (!WriteToDisk(fd.get(), data, size)) {
     if (!sibling.empty()) ::unlink(sibling.c_str());
     throw EWriteError();
   }

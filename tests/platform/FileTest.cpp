@@ -374,15 +374,13 @@ TEST_P(Saves, AWritableFileInAFolderThatRefusesNewFilesIsWrittenInPlace) {
     mode_t folder;
     mode_t file;          // 0: no temp.png yet
     const char* refusal;  // nullptr: the save succeeds
-    bool replaced;
   };
   const Case cases[] = {
-      {"a writable file in a folder without write permission", root ? 0755u : 0555u, 0666, nullptr,
-       false},
-      {"a read-only file there", root ? 0755u : 0555u, 0444, "Permission denied", false},
-      {"no file there", root ? 0755u : 0555u, 0, "Permission denied", false},
-      {"another user's writable file in a sticky shared folder", 01777, 0666, nullptr, false},
-      {"no file in a sticky shared folder", 01777, 0, nullptr, true},
+      {"a writable file in a folder without write permission", root ? 0755u : 0555u, 0666, nullptr},
+      {"a read-only file there", root ? 0755u : 0555u, 0444, "Permission denied"},
+      {"no file there", root ? 0755u : 0555u, 0, "Permission denied"},
+      {"another user's writable file in a sticky shared folder", 01777, 0666, nullptr},
+      {"no file in a sticky shared folder", 01777, 0, nullptr},
   };
   for (const Case& c : cases) {
     if (!root && (c.folder & S_ISVTX)) continue;  // needs a file of another user
@@ -414,7 +412,7 @@ TEST_P(Saves, AWritableFileInAFolderThatRefusesNewFilesIsWrittenInPlace) {
     EXPECT_EQ(message, "no error") << c.name;
     EXPECT_EQ(Get("temp.png"), "the new picture") << c.name;
     EXPECT_EQ(Entries(), only_temp_png_) << c.name;
-    if (!c.replaced) {
+    if (c.file != 0) {
       EXPECT_EQ(Inode("temp.png"), before) << c.name << ": not written in place";
     }
   }
