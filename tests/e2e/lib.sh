@@ -10,6 +10,10 @@
 # for screenshots (`shots`). The scripts may set `needed` first, the tools
 # they need beyond the shared ones.
 
+# The tools read and count text as UTF-8 whatever the caller's locale: the
+# window's texts are Chinese.
+export LC_ALL=C.UTF-8
+
 usage() {
   echo "usage: $0 [--screenshots DIR] QUENDEREL" >&2
   exit 2
