@@ -62,6 +62,13 @@ void TextBufferLayout::relayout(std::int64_t wrapWidth) {
 }
 
 void TextBufferLayout::update(qsizetype position, qsizetype removed, qsizetype inserted) {
+  // When most of the text is new (a whole text added to an emptied area),
+  // laying it out afresh walks at most twice as far, and fills one list made
+  // at its final size instead of growing a second list and copying it in.
+  if (inserted > text_.size() / 2) {
+    relayout(wrap_);
+    return;
+  }
   if (!wrapping() && updateWithinRow(position, removed, inserted)) return;
   const qsizetype delta = inserted - removed;
   const qsizetype oldCount = rowCount();

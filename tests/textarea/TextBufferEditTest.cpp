@@ -818,6 +818,7 @@ void TextBufferEditTest::layoutFollowsEdits_data() {
     row("replace across lines") << lines << 4990 << 100 << "a\nb\rc" << wrap;
     row("delete everything") << lines << 0 << int(lines.size()) << "" << wrap;
     row("insert into empty") << QString() << 0 << 0 << lines << wrap;
+    row("append a longer text") << line << int(line.size()) << 0 << lines << wrap;
   }
   // -1: at the start of the second row, which the first row can then take.
   QTest::newRow("wrap, narrow for wide at a wrap")
