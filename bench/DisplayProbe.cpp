@@ -16,9 +16,16 @@
 //   display_probe memcpy BYTES
 //       The yardstick: one memcpy of BYTES bytes between two buffers that
 //       were touched before, the median of three.
+//   display_probe fresh BYTES
+//       The floor that fresh memory sets: the first write of BYTES bytes into
+//       memory this process has just mapped, advised for huge pages as the
+//       program's large buffers are. On a virtual machine whose host takes
+//       back the memory a guest frees, this first touch costs far more than
+//       the memcpy, and every conversion pays it for its new buffers.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -33,6 +40,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/LargeBuffer.h"
+
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -45,7 +54,8 @@ double MillisecondsSince(Clock::time_point start) {
   std::fprintf(stderr,
                "usage: display_probe paint PID WINDOW X Y W H KEYSYM\n"
                "       display_probe file WINDOW X Y PATH BYTES\n"
-               "       display_probe memcpy BYTES\n");
+               "       display_probe memcpy BYTES\n"
+               "       display_probe fresh BYTES\n");
   std::exit(2);
 }
 
@@ -227,6 +237,19 @@ int Memcpy(char** argv) {
   return 0;
 }
 
+int Fresh(char** argv) {
+  const auto bytes = static_cast<std::size_t>(std::atoll(argv[0]));
+  void* memory = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (memory == MAP_FAILED) Fail("cannot map the memory");
+  platform::AdviseLargeBuffer(memory, bytes);
+  const Clock::time_point start = Clock::now();
+  std::memset(memory, 1, bytes);
+  asm volatile("" : : "r"(memory) : "memory");
+  std::printf("%.2f\n", MillisecondsSince(start));
+  munmap(memory, bytes);
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -235,5 +258,6 @@ int main(int argc, char** argv) {
   if (command == "paint" && argc == 9) return Paint(argv + 2);
   if (command == "file" && argc == 7) return File(argv + 2);
   if (command == "memcpy" && argc == 3) return Memcpy(argv + 2);
+  if (command == "fresh" && argc == 3) return Fresh(argv + 2);
   Usage();
 }

@@ -9,7 +9,10 @@
 #   (c) a key typed at the end of the text until it is shown,
 #   (d) the program's peak memory (VmHWM), as a multiple of the picture,
 # and beside them the yardstick: one memcpy of the picture's bytes plus its
-# UTF-16 text's bytes into memory touched before.
+# UTF-16 text's bytes into memory touched before; and the floor that fresh
+# memory sets on this machine: the first write of as many bytes into memory
+# a new process has just mapped, after the same two seconds of rest that a
+# run has between the previous program's exit and its Enter (medians of 3).
 #
 #   display-bench.sh QUENDEREL DISPLAY_PROBE [MB ...]
 set -euo pipefail
@@ -57,8 +60,8 @@ measure_run() {
   close_with_alt_f4
 }
 
-printf '%-7s %-24s %-24s %-16s %-14s %s\n' picture "(a) Enter → painted" \
-  "(b) Button4 → temp.png" "(c) key → painted" "(d) peak" "yardstick"
+printf '%-7s %-24s %-24s %-16s %-16s %-11s %s\n' picture "(a) Enter → painted" \
+  "(b) Button4 → temp.png" "(c) key → painted" "(d) peak" "yardstick" "fresh floor"
 for mb in "${sizes[@]}"; do
   picture=$tmp/picture-$mb.bin
   bytes=$((mb * 1000 * 1000))
@@ -67,10 +70,16 @@ for mb in "${sizes[@]}"; do
   for _ in 1 2 3; do measure_run "$picture" "$bytes"; done
   text_bytes=$(((bytes + 2) / 3 * 8))
   yardstick=$("$probe" memcpy $((bytes + text_bytes)))
+  floors=()
+  for _ in 1 2 3; do
+    sleep 2
+    floors+=("$("$probe" fresh $((bytes + text_bytes)))")
+  done
+  floor=$(median "${floors[@]}")
   a=$(median "${as[@]}") b=$(median "${bs[@]}") c=$(median "${cs[@]}") peak=$(median "${peaks[@]}")
-  printf '%-7s %-24s %-24s %-16s %-14s %s\n' "$mb MB" \
+  printf '%-7s %-24s %-24s %-16s %-16s %-11s %s\n' "$mb MB" \
     "$a ms ($(ratio "$a" "$yardstick")x)" "$b ms ($(ratio "$b" "$yardstick")x)" "$c ms" \
     "$((peak / 1024)) MiB ($(awk -v p="$peak" -v b="$bytes" 'BEGIN { printf "%.2f", p * 1024 / b }')x)" \
-    "$yardstick ms"
-  echo "        runs: (a) ${as[*]}  (b) ${bs[*]}  (c) ${cs[*]}  (d) ${peaks[*]} KiB"
+    "$yardstick ms" "$floor ms"
+  echo "        runs: (a) ${as[*]}  (b) ${bs[*]}  (c) ${cs[*]}  (d) ${peaks[*]} KiB  floor ${floors[*]}"
 done
