@@ -1,6 +1,7 @@
 #include "Coder3to4.h"
 
 #include <string>
+#include <vector>
 
 #include "coder/StreamHelper.h"
 #include "coder/kernels/Kernels.h"
@@ -63,7 +64,11 @@ void DecodeGroupsOf(const char16_t* in, std::size_t groups, std::uint8_t* out,
 void TEncoder3to4::Encode(TStream* ASrcStream, TStream* ADestStream, std::int32_t ABytes) {
   RequireFullTable();
   if (auto* text = dynamic_cast<TTextWriteStream*>(ADestStream)) {
-    // The input is released once its text is written.
+    if (PlainMemoryStream(ASrcStream) == nullptr) {
+      EncodeReadIntoText(ASrcStream, ABytes, *text);
+      return;
+    }
+    // The input is read where the memory stream holds it.
     CodeWholeSource(ASrcStream, ABytes, kMaxInput, "encode",
                     [this, text](const std::uint8_t* input, std::int32_t n) {
                       const std::int64_t length = (n + std::int64_t{2}) / 3 * 4;
@@ -76,6 +81,34 @@ void TEncoder3to4::Encode(TStream* ASrcStream, TStream* ADestStream, std::int32_
                                             [this](const std::uint8_t* input, std::int32_t n) {
                                               return EncodeRun(input, n);
                                             }));
+}
+
+void TEncoder3to4::EncodeReadIntoText(TStream* ASrcStream, std::int32_t ABytes,
+                                      TTextWriteStream& AText) const {
+  const std::int64_t left = StreamBytesLeft(ASrcStream, ABytes);
+  if (left <= 0) return;
+  CheckSizeLimit(left, kMaxInput, "encode");
+  const auto n = static_cast<std::int32_t>(left);
+  const std::int64_t length = (n + std::int64_t{2}) / 3 * 4;
+  const std::int64_t start = AText.Position();
+  const std::int64_t size = AText.Size();
+  char16_t* out = AText.Extend(length);
+  // The input is read into the far end of the text's own storage, so no
+  // buffer of its own is made and touched. The text, written from its start
+  // at 8 bytes per 3 read, stays 5/3 of the unread bytes behind them; the
+  // last bytes are moved aside all the same, so that a kernel that writes
+  // somewhat ahead of what it has read still finds its input intact.
+  std::uint8_t* input = reinterpret_cast<std::uint8_t*>(out + length) - n;
+  if (ASrcStream->Read(input, n) != n) {
+    AText.SetSize(size);
+    AText.SetPosition(start);
+    throw platform::EReadError();
+  }
+  constexpr std::int32_t kAside = 64 * 1024;
+  const std::int32_t head = n > kAside ? (n - kAside) / 3 * 3 : 0;
+  const std::vector<std::uint8_t> tail(input + head, input + n);
+  EncodeInto(input, head, out);
+  EncodeInto(tail.data(), n - head, out + head / 3 * 4);
 }
 
 TBytes TEncoder3to4::EncodeGroups(const TBytes& AInput) const {

@@ -44,6 +44,9 @@ class TEncoder3to4 : public TComponentOf<TEncoder3to4, TEncoder, TEncoderClass> 
  private:
   void RequireFullTable() const;
   TBytes EncodeRun(const std::uint8_t* AInput, std::int32_t ALength) const;
+  // The text road from a stream that holds its bytes elsewhere: one read,
+  // straight into the text's storage.
+  void EncodeReadIntoText(TStream* ASrcStream, std::int32_t ABytes, TTextWriteStream& AText) const;
   // Writes the (ALength + 2) / 3 * 4 characters of the input's encoding.
   template <class Unit>
   void EncodeInto(const std::uint8_t* AInput, std::int32_t ALength, Unit* AOutput) const;

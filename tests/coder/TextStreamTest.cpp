@@ -3,13 +3,17 @@
 // units, each seen through the ordinary stream calls as well.
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
 #include "coder/CoderMIME.h"
 #include "coder/TextStreams.h"
+#include "platform/Errors.h"
 #include "platform/MemoryStream.h"
+#include "tests/support/Base64Rules.h"
 #include "tests/support/CoderText.h"
+#include "tests/support/TestStreams.h"
 
 namespace {
 
@@ -42,6 +46,41 @@ TEST(TextBufferEncoding, ReplacesTheTextWithThatOfTheBytesTaken) {
     EXPECT_EQ(text, c.text) << c.source << " from " << c.position;
     EXPECT_EQ(source.Position(), c.position_after) << c.source;
   }
+}
+
+// A source that is not a plain memory stream is read straight into the
+// text's storage, behind which the text is then written; the sizes around
+// the last bytes that are moved aside first are where that can go wrong.
+TEST(TextBufferEncoding, AStreamReadIntoTheTextGivesTheSameTextAtEverySize) {
+  constexpr std::int32_t kAside = 64 * 1024;
+  const std::int32_t sizes[] = {1,         2,         3,         4,         kAside - 1,
+                                kAside,    kAside + 1, kAside + 2, kAside + 3, 3 * kAside + 1,
+                                1000 * 1000 + 2};
+  std::mt19937 random(7);
+  for (const std::int32_t size : sizes) {
+    std::string bytes(static_cast<std::size_t>(size) + 5, '\0');
+    for (char& byte : bytes) byte = static_cast<char>(random());
+    test::ShortReadStream source;  // delivering everything: a stream of its own kind
+    source.deliver = size + 5;
+    Load(source, bytes, 5);
+    std::u16string text = u"what was there";
+    TStringTextBuffer buffer(text);
+    coder::TEncoderMIME::Create()->Encode(&source, buffer, -1);
+    const std::string expected = rules::Encode(
+        reinterpret_cast<const std::uint8_t*>(bytes.data()) + 5, static_cast<std::size_t>(size));
+    ASSERT_EQ(test::Ascii(text), expected) << size << " bytes";
+    EXPECT_EQ(source.Position(), size + 5) << size << " bytes";
+  }
+}
+
+TEST(TextBufferEncoding, AShortReadIntoTheTextIsAReadErrorAndWritesNothing) {
+  test::ShortReadStream source;
+  source.deliver = 100;
+  Load(source, std::string(300, 'x'));
+  std::u16string text = u"what was there";
+  TStringTextBuffer buffer(text);
+  EXPECT_THROW(coder::TEncoderMIME::Create()->Encode(&source, buffer, -1), platform::EReadError);
+  EXPECT_EQ(text, u"");
 }
 
 TEST(TextWriteStream, WrittenBytesBecomeCodeUnits) {
