@@ -69,15 +69,14 @@ void TBytes::SetLength(std::int32_t length) {
 
 void TBytes::Allocate(std::int32_t capacity) {
   try {
-    FData.reset(new std::uint8_t[static_cast<std::size_t>(capacity)]);
+    FData = platform::AllocateBytes(static_cast<std::size_t>(capacity));
   } catch (const std::bad_alloc&) {
     throw platform::EOutOfMemory();
   }
-  platform::AdviseLargeBuffer(FData.get(), static_cast<std::size_t>(capacity));
   FCapacity = capacity;
 }
 
-std::unique_ptr<std::uint8_t[]> TBytes::Release() {
+platform::TByteBlock TBytes::Release() {
   FLength = FCapacity = 0;
   return std::move(FData);
 }

@@ -5,6 +5,8 @@
 #include <initializer_list>
 #include <memory>
 
+#include "platform/LargeBuffer.h"
+
 namespace coder {
 
 // A growable array of bytes with a signed 32-bit length. An empty array holds
@@ -40,14 +42,14 @@ class TBytes {
   const std::uint8_t* end() const { return FData.get() + FLength; }
 
   // Hands the storage over to the caller and leaves the array empty.
-  std::unique_ptr<std::uint8_t[]> Release();
+  platform::TByteBlock Release();
 
   friend bool operator==(const TBytes& a, const TBytes& b);
 
  private:
   void Allocate(std::int32_t capacity);
 
-  std::unique_ptr<std::uint8_t[]> FData;
+  platform::TByteBlock FData;
   std::int32_t FLength = 0;
   std::int32_t FCapacity = 0;
 };

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <random>
 
 #include "Errors.h"
@@ -112,11 +113,67 @@ int CreateNewFile(const std::string& path, std::string& sibling) {
   return fd;
 }
 
+// A large file goes to the disk directly, past the page cache, where the
+// file system takes such writes: the cache's pages for a new file are fresh
+// memory for the system to find and clear, and the file is not read back
+// soon. A direct write needs its memory, length and file offset aligned to
+// the device's blocks, so it takes the whole blocks of data that starts on
+// a block (as large buffers do) and the rest goes through the cache.
+class DirectWrites {
+ public:
+  static constexpr std::int64_t kBlock = 4096;
+  static constexpr std::int64_t kAtLeast = std::int64_t{8} << 20;
+
+  DirectWrites(int fd, const std::uint8_t* data, std::int64_t size)
+      : fd_(fd), flags_(::fcntl(fd, F_GETFL)) {
+    if (size < kAtLeast || reinterpret_cast<std::uintptr_t>(data) % kBlock != 0 || flags_ < 0) return;
+    direct_ = ::fcntl(fd, F_SETFL, flags_ | O_DIRECT) == 0;
+    left_ = size / kBlock * kBlock;
+  }
+  ~DirectWrites() { Stop(); }
+  DirectWrites(const DirectWrites&) = delete;
+  DirectWrites& operator=(const DirectWrites&) = delete;
+
+  // How much the next write may take of the `size` bytes still to go.
+  std::int64_t Next(std::int64_t size) const { return direct_ ? left_ : size; }
+
+  // Follows a write that took `n` bytes, or failed with `error`; true when
+  // it is to be tried again through the cache.
+  bool Wrote(ssize_t n, int error) {
+    if (!direct_) return false;
+    if (n < 0) {
+      // A device that wants larger blocks than these refuses them.
+      const bool refused = error == EINVAL;
+      if (refused) Stop();
+      return refused;
+    }
+    left_ -= n;
+    if (left_ == 0 || n % kBlock != 0) Stop();
+    return false;
+  }
+
+ private:
+  void Stop() {
+    if (!direct_) return;
+    ::fcntl(fd_, F_SETFL, flags_);
+    direct_ = false;
+  }
+
+  int fd_;
+  int flags_;
+  bool direct_ = false;
+  std::int64_t left_ = 0;  // while direct: the bytes still to go so
+};
+
 // Writes every byte and flushes them to disk; false when either falls short.
 bool WriteToDisk(int fd, const std::uint8_t* data, std::int64_t size) {
+  DirectWrites direct(fd, data, size);
   while (size > 0) {
-    const ssize_t n = Syscalls().write(fd, data, static_cast<std::size_t>(size));
-    if (n < 0 && errno == EINTR) continue;
+    const ssize_t n =
+        Syscalls().write(fd, data, static_cast<std::size_t>(direct.Next(size)));
+    const int error = errno;
+    if (direct.Wrote(n, error)) continue;
+    if (n < 0 && error == EINTR) continue;
     if (n <= 0) return false;
     data += n;
     size -= n;

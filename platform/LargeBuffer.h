@@ -7,11 +7,25 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
 
 namespace platform {
 
 // Advises huge pages for the whole pages inside [data, data + size) when the
 // buffer is large enough to gain from them. Call it before writing the buffer.
 void AdviseLargeBuffer(void* data, std::size_t size);
+
+struct TFreeBytes {
+  void operator()(std::uint8_t* bytes) const noexcept { std::free(bytes); }
+};
+using TByteBlock = std::unique_ptr<std::uint8_t[], TFreeBytes>;
+
+// Uninitialised storage for `size` bytes. A large block starts on a huge
+// page, so that all of it can be one, and it is advised before its first
+// touch; its start is then also aligned for direct writes to disk. Raises
+// std::bad_alloc when the memory cannot be had.
+TByteBlock AllocateBytes(std::size_t size);
 
 }  // namespace platform

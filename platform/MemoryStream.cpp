@@ -45,7 +45,7 @@ void TMemoryStream::SetSize(std::int64_t NewSize) {
   FPosition = std::min(FPosition, FSize);
 }
 
-void TMemoryStream::Adopt(std::unique_ptr<std::uint8_t[]> Memory, std::int64_t Size) {
+void TMemoryStream::Adopt(TByteBlock Memory, std::int64_t Size) {
   FMemory = std::move(Memory);
   FSize = FCapacity = FPosition = Size;
 }
@@ -56,15 +56,12 @@ void TMemoryStream::Clear() {
 }
 
 void TMemoryStream::Reserve(std::int64_t capacity) {
-  std::unique_ptr<std::uint8_t[]> grown;
+  TByteBlock grown;
   try {
-    grown.reset(new std::uint8_t[static_cast<std::size_t>(capacity)]);
+    grown = AllocateBytes(static_cast<std::size_t>(capacity));
   } catch (const std::bad_alloc&) {
     throw EStreamError(kMemoryStreamExpandError);
-  } catch (const std::length_error&) {
-    throw EStreamError(kMemoryStreamExpandError);
   }
-  AdviseLargeBuffer(grown.get(), static_cast<std::size_t>(capacity));
   if (FSize > 0) std::memcpy(grown.get(), FMemory.get(), static_cast<std::size_t>(FSize));
   FMemory = std::move(grown);
   FCapacity = capacity;

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "LargeBuffer.h"
 #include "Stream.h"
 
 namespace platform {
@@ -24,7 +25,7 @@ class TMemoryStream : public TStream {
   // Takes `Memory`, holding `Size` bytes, as the whole content, with the
   // position after the last byte: what writing those bytes into an empty
   // stream gives, without copying them.
-  void Adopt(std::unique_ptr<std::uint8_t[]> Memory, std::int64_t Size);
+  void Adopt(TByteBlock Memory, std::int64_t Size);
 
   const std::uint8_t* Memory() const { return FMemory.get(); }
   std::uint8_t* Memory() { return FMemory.get(); }
@@ -38,7 +39,7 @@ class TMemoryStream : public TStream {
  private:
   void Reserve(std::int64_t capacity);
 
-  std::unique_ptr<std::uint8_t[]> FMemory;
+  TByteBlock FMemory;
   std::int64_t FSize = 0;
   std::int64_t FCapacity = 0;
   std::int64_t FPosition = 0;

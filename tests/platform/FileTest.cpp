@@ -176,6 +176,44 @@ TEST_P(Saves, SaveToFileReplacesTheFileWhole) {
   EXPECT_EQ(Get("temp.png"), "");
 }
 
+// Large saves skip the page cache where the file system takes direct
+// writes, and go through it whole where a write is refused as one.
+TEST_P(Saves, ALargeSaveIsWrittenWholeDirectlyOrThroughTheCache) {
+  static bool wrote_directly;
+  const auto record = [](int fd, const void* b, std::size_t n) -> ssize_t {
+    if (::fcntl(fd, F_GETFL) & O_DIRECT) wrote_directly = true;
+    return ::write(fd, b, n);
+  };
+  const auto refuse = [](int fd, const void* b, std::size_t n) -> ssize_t {
+    if (::fcntl(fd, F_GETFL) & O_DIRECT) return errno = EINVAL, -1;
+    return ::write(fd, b, n);
+  };
+  // Whether this file system takes direct writes at all.
+  Put("probe", "");
+  const int probe = ::open(Path("probe").c_str(), O_WRONLY);
+  const bool takes_direct = ::fcntl(probe, F_SETFL, O_DIRECT) == 0;
+  ::close(probe);
+  ::unlink(Path("probe").c_str());
+
+  std::string content((8 << 20) + 1234, '\0');
+  for (std::size_t i = 0; i < content.size(); ++i) content[i] = static_cast<char>(i * 31 / 7);
+  for (const bool refused : {false, true}) {
+    Put("temp.png", "previous picture");
+    wrote_directly = false;
+    platform::Syscalls().write = refused ? +refuse : +record;
+    UseRoad();
+    platform::TMemoryStream s;
+    s.Write(content.data(), static_cast<std::int64_t>(content.size()));
+    s.SaveToFile(Path("temp.png"));
+    RestoreSyscalls();
+    EXPECT_TRUE(Get("temp.png") == content) << (refused ? "refused" : "taken");
+    EXPECT_EQ(Entries(), only_temp_png_);
+    if (!refused) {
+      EXPECT_EQ(wrote_directly, takes_direct);
+    }
+  }
+}
+
 TEST_P(Saves, ASaveThatCannotCreateLeavesEverythingAsItWas) {
   fs::create_directory(dir_ / "temp.png");
   const std::string d = dir_.string();
