@@ -10,9 +10,10 @@
 #   (d) the program's peak memory (VmHWM), as a multiple of the picture,
 # and beside them the yardstick: one memcpy of the picture's bytes plus its
 # UTF-16 text's bytes into memory touched before; and the floor that fresh
-# memory sets on this machine: the first write of as many bytes into memory
-# a new process has just mapped, after the same two seconds of rest that a
-# run has between the previous program's exit and its Enter (medians of 3).
+# memory sets on this machine for (a): the first write of the text's bytes,
+# the one large buffer that road makes anew, into memory a new process has
+# just mapped, after the same two seconds of rest that a run has between the
+# previous program's exit and its Enter (medians of 3).
 #
 #   display-bench.sh QUENDEREL DISPLAY_PROBE [MB ...]
 set -euo pipefail
@@ -73,7 +74,7 @@ for mb in "${sizes[@]}"; do
   floors=()
   for _ in 1 2 3; do
     sleep 2
-    floors+=("$("$probe" fresh $((bytes + text_bytes)))")
+    floors+=("$("$probe" fresh "$text_bytes")")
   done
   floor=$(median "${floors[@]}")
   a=$(median "${as[@]}") b=$(median "${bs[@]}") c=$(median "${cs[@]}") peak=$(median "${peaks[@]}")
