@@ -298,6 +298,19 @@ qsizetype TextBufferLayout::layRow(qsizetype rowStart, qsizetype from, std::int6
           i += 8;
           continue;
         }
+        // The row ends in these eight: the ones that fit are the ones whose
+        // running sum does, since no advance is negative. Counting them
+        // takes no branch, where one at a time would take a mispredicted
+        // one at the row's end.
+        const std::int64_t p1 = x + a0, p2 = p1 + a1, p3 = p2 + a2, p4 = p3 + a3, p5 = p4 + a4,
+                           p6 = p5 + a5, p7 = p6 + a6;
+        const int fit = (p1 <= limit) + (p2 <= limit) + (p3 <= limit) + (p4 <= limit) +
+                        (p5 <= limit) + (p6 <= limit) + (p7 <= limit);
+        if (fit > 0) {
+          const std::int64_t sums[7] = {p1, p2, p3, p4, p5, p6, p7};
+          *width = sums[fit - 1];
+          return i + fit;
+        }
       }
     }
     if (i >= nextMark) {

@@ -143,6 +143,8 @@ class TextBufferEditTest : public QObject {
   void noWrapScrollsSideways();
   void layoutFollowsEdits_data();
   void layoutFollowsEdits();
+  void wrappedRowsEndWhereAGreedyWalkEndsThem_data();
+  void wrappedRowsEndWhereAGreedyWalkEndsThem();
 
   // Navigation and scrolling.
   void ctrlEndScrollsToEnd();
@@ -854,6 +856,38 @@ void TextBufferEditTest::layoutFollowsEdits() {
     QCOMPARE(layout.x(row, at), fresh.x(row, at));
     QCOMPARE(layout.hit(row, fresh.x(row, at) + 64), fresh.hit(row, fresh.x(row, at) + 64));
   }
+}
+
+// Every row of a long line, against a plain walk over the font's advances:
+// the layout takes plain characters in blocks and finds the row's end inside
+// a block, so widths that end rows at each place in a block, rows shorter
+// than a block, a character wider than the row and characters outside the
+// block walk's reach all count.
+void TextBufferEditTest::wrappedRowsEndWhereAGreedyWalkEndsThem_data() {
+  QTest::addColumn<QString>("text");
+  QTest::addColumn<qreal>("width");  // below zero: exactly that many first characters wide
+  const QString line = base64Line(3000);
+  QString mixed = line;
+  for (qsizetype at = 37; at < mixed.size(); at += 101) mixed[at] = QChar(at % 2 ? 0x4E2D : 0xE9);
+  for (const qreal width : {517.0, 333.3, 100.0, 41.0, 17.0, 3.0}) {
+    QTest::newRow(qPrintable(QStringLiteral("Base64, %1 px").arg(width))) << line << width;
+    QTest::newRow(qPrintable(QStringLiteral("mixed, %1 px").arg(width))) << mixed << width;
+  }
+  for (const qreal characters : {8.0, 9.0, 10.0, 20.0})
+    QTest::newRow(qPrintable(QStringLiteral("Base64, %1 characters wide").arg(characters)))
+        << line << -characters;
+}
+
+void TextBufferEditTest::wrappedRowsEndWhereAGreedyWalkEndsThem() {
+  QFETCH(QString, text);
+  QFETCH(qreal, width);
+  TextBufferMetrics metrics(edit_->font());
+  if (width < 0) width = advanceOf(text.left(static_cast<qsizetype>(-width)), metrics.font());
+  TextBufferLayout layout(text, metrics);
+  layout.relayout(static_cast<std::int64_t>(width * 64));
+  const QList<qsizetype> expected = greedyRows(text, metrics.font(), width);
+  QCOMPARE(layout.rowCount(), expected.size());
+  for (qsizetype row = 0; row < layout.rowCount(); ++row) QCOMPARE(layout.rowStart(row), expected[row]);
 }
 
 void TextBufferEditTest::ctrlEndScrollsToEnd() {
