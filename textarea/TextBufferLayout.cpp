@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "platform/LargeBuffer.h"
 #include "textarea/TextBufferMetrics.h"
 
 namespace {
@@ -39,7 +40,10 @@ void TextBufferLayout::relayout(std::int64_t wrapWidth) {
   }
   if (rows_.capacity() > 4 * expected + 4096) std::vector<qsizetype>().swap(rows_);
   rows_.clear();
-  rows_.reserve(expected);
+  if (expected > rows_.capacity()) {
+    rows_.reserve(expected);
+    platform::AdviseLargeBuffer(rows_.data(), rows_.capacity() * sizeof(qsizetype));
+  }
   rows_.push_back(0);
   if (wrapping()) {
     std::vector<std::int64_t>().swap(widths_);
