@@ -18,14 +18,13 @@
 //       were touched before, the median of three.
 //   display_probe fresh BYTES
 //       The floor that fresh memory sets: the first write of BYTES bytes into
-//       memory this process has just mapped, advised for huge pages as the
-//       program's large buffers are. On a virtual machine whose host takes
+//       memory this process has just allocated as the program allocates its
+//       large buffers. On a virtual machine whose host takes
 //       back the memory a guest frees, this first touch costs far more than
 //       the memcpy, and every conversion pays it for its new buffers.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -36,6 +35,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <set>
 #include <string>
 #include <vector>
@@ -239,14 +239,16 @@ int Memcpy(char** argv) {
 
 int Fresh(char** argv) {
   const auto bytes = static_cast<std::size_t>(std::atoll(argv[0]));
-  void* memory = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-  if (memory == MAP_FAILED) Fail("cannot map the memory");
-  platform::AdviseLargeBuffer(memory, bytes);
+  platform::TByteBlock memory;
+  try {
+    memory = platform::AllocateBytes(bytes);
+  } catch (const std::bad_alloc&) {
+    Fail("out of memory");
+  }
   const Clock::time_point start = Clock::now();
-  std::memset(memory, 1, bytes);
-  asm volatile("" : : "r"(memory) : "memory");
+  std::memset(memory.get(), 1, bytes);
+  asm volatile("" : : "r"(memory.get()) : "memory");
   std::printf("%.2f\n", MillisecondsSince(start));
-  munmap(memory, bytes);
   return 0;
 }
 

@@ -20,6 +20,19 @@ void TEncoder3to4::RequireFullTable() const {
 
 namespace {
 
+// The length of the encoding of `n` bytes.
+std::int64_t EncodedLength(std::int64_t n) { return (n + 2) / 3 * 4; }
+
+// How many bytes a coder takes from the source: what is left of it, cut to
+// `ABytes`, and 0 when nothing is. Raises ESizeLimitError above `Limit`.
+std::int32_t BytesToCode(TStream* ASrcStream, std::int32_t ABytes, std::int64_t Limit,
+                         const char* Action) {
+  const std::int64_t left = StreamBytesLeft(ASrcStream, ABytes);
+  if (left <= 0) return 0;
+  CheckSizeLimit(left, Limit, Action);
+  return static_cast<std::int32_t>(left);
+}
+
 // Reads what is left of the source (cut to `ABytes`) in one read and codes
 // it; the input is released before the caller writes the result. Nothing
 // left gives an empty result. Raises ESizeLimitError above `Limit`, before
@@ -27,10 +40,8 @@ namespace {
 template <class Code>
 auto CodeWholeSource(TStream* ASrcStream, std::int32_t ABytes, std::int64_t Limit,
                      const char* Action, Code code) -> decltype(code(nullptr, 0)) {
-  const std::int64_t left = StreamBytesLeft(ASrcStream, ABytes);
-  if (left <= 0) return {};
-  CheckSizeLimit(left, Limit, Action);
-  const auto n = static_cast<std::int32_t>(left);
+  const std::int32_t n = BytesToCode(ASrcStream, ABytes, Limit, Action);
+  if (n == 0) return {};
   const TBulk input(ASrcStream, n);
   if (input.Delivered() != n) throw platform::EReadError();
   return code(input.Data(), n);
@@ -71,7 +82,7 @@ void TEncoder3to4::Encode(TStream* ASrcStream, TStream* ADestStream, std::int32_
     // The input is read where the memory stream holds it.
     CodeWholeSource(ASrcStream, ABytes, kMaxInput, "encode",
                     [this, text](const std::uint8_t* input, std::int32_t n) {
-                      const std::int64_t length = (n + std::int64_t{2}) / 3 * 4;
+                      const std::int64_t length = EncodedLength(n);
                       EncodeInto(input, n, text->Extend(length));
                       return length;
                     });
@@ -85,11 +96,9 @@ void TEncoder3to4::Encode(TStream* ASrcStream, TStream* ADestStream, std::int32_
 
 void TEncoder3to4::EncodeReadIntoText(TStream* ASrcStream, std::int32_t ABytes,
                                       TTextWriteStream& AText) const {
-  const std::int64_t left = StreamBytesLeft(ASrcStream, ABytes);
-  if (left <= 0) return;
-  CheckSizeLimit(left, kMaxInput, "encode");
-  const auto n = static_cast<std::int32_t>(left);
-  const std::int64_t length = (n + std::int64_t{2}) / 3 * 4;
+  const std::int32_t n = BytesToCode(ASrcStream, ABytes, kMaxInput, "encode");
+  if (n == 0) return;
+  const std::int64_t length = EncodedLength(n);
   const std::int64_t start = AText.Position();
   const std::int64_t size = AText.Size();
   char16_t* out = AText.Extend(length);
@@ -118,7 +127,7 @@ TBytes TEncoder3to4::EncodeGroups(const TBytes& AInput) const {
 
 TBytes TEncoder3to4::EncodeRun(const std::uint8_t* AInput, std::int32_t length) const {
   CheckSizeLimit(length, kMaxInput, "encode");
-  TBytes output = TBytes::Uninitialized((length + 2) / 3 * 4);
+  TBytes output = TBytes::Uninitialized(static_cast<std::int32_t>(EncodedLength(length)));
   EncodeInto(AInput, length, output.Data());
   return output;
 }

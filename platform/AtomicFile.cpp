@@ -124,10 +124,10 @@ class DirectWrites {
   static constexpr std::int64_t kBlock = 4096;
   static constexpr std::int64_t kAtLeast = std::int64_t{8} << 20;
 
-  DirectWrites(int fd, const std::uint8_t* data, std::int64_t size)
-      : fd_(fd), flags_(::fcntl(fd, F_GETFL)) {
-    if (size < kAtLeast || reinterpret_cast<std::uintptr_t>(data) % kBlock != 0 || flags_ < 0) return;
-    direct_ = ::fcntl(fd, F_SETFL, flags_ | O_DIRECT) == 0;
+  DirectWrites(int fd, const std::uint8_t* data, std::int64_t size) : fd_(fd) {
+    if (size < kAtLeast || reinterpret_cast<std::uintptr_t>(data) % kBlock != 0) return;
+    flags_ = ::fcntl(fd, F_GETFL);
+    direct_ = flags_ >= 0 && ::fcntl(fd, F_SETFL, flags_ | O_DIRECT) == 0;
     left_ = size / kBlock * kBlock;
   }
   ~DirectWrites() { Stop(); }
@@ -160,9 +160,9 @@ class DirectWrites {
   }
 
   int fd_;
-  int flags_;
+  int flags_ = 0;
   bool direct_ = false;
-  std::int64_t left_ = 0;  // while direct: the bytes still to go so
+  std::int64_t left_ = 0;  // while direct: the bytes still to be written so
 };
 
 // Writes every byte and flushes them to disk; false when either falls short.
