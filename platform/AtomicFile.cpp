@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <random>
+#include <string_view>
 
 #include "Errors.h"
 #include "SystemCalls.h"
@@ -44,23 +45,36 @@ class Descriptor {
   int fd_;
 };
 
-// The hidden names a save writes under: "." + name + "." + digits.
+// The hidden names a save writes under: "." + name + ".quenderel-" + 16
+// hexadecimal digits + ".tmp". The marker and the length make a name no user
+// would give a file of theirs, so the clean-up touches only a save's own.
+constexpr std::string_view kSiblingMarker = ".quenderel-";
+constexpr std::string_view kSiblingSuffix = ".tmp";
+constexpr std::size_t kSiblingDigits = 16;
+
 std::string SiblingPrefix(const std::string& path) {
   std::string prefix(1, '.');
   prefix += NameOf(path);
-  prefix += '.';
+  prefix += kSiblingMarker;
   return prefix;
 }
 
-bool IsSiblingName(const std::string& entry, const std::string& prefix) {
-  if (entry.size() <= prefix.size() || entry.compare(0, prefix.size(), prefix) != 0) return false;
-  return std::all_of(entry.begin() + static_cast<std::ptrdiff_t>(prefix.size()), entry.end(),
-                     [](char c) { return c >= '0' && c <= '9'; });
+bool IsSiblingName(std::string_view entry, const std::string& prefix) {
+  if (entry.size() != prefix.size() + kSiblingDigits + kSiblingSuffix.size()) return false;
+  if (!entry.starts_with(prefix) || !entry.ends_with(kSiblingSuffix)) return false;
+  const std::string_view digits = entry.substr(prefix.size(), kSiblingDigits);
+  return std::all_of(digits.begin(), digits.end(),
+                     [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
 }
 
 std::string RandomSibling(const std::string& path) {
   static std::mt19937_64 random{std::random_device{}()};
-  return FolderOf(path) + "/" + SiblingPrefix(path) + std::to_string(random() % 1000000000);
+  static constexpr char kHex[] = "0123456789abcdef";
+  std::string name = FolderOf(path) + "/" + SiblingPrefix(path);
+  const std::uint64_t bits = random();
+  for (std::size_t digit = kSiblingDigits; digit-- > 0;) name += kHex[(bits >> (4 * digit)) & 0xF];
+  name += kSiblingSuffix;
+  return name;
 }
 
 // Calls `make` with fresh sibling names, left in `sibling`, until one is
@@ -169,8 +183,7 @@ class DirectWrites {
 bool WriteToDisk(int fd, const std::uint8_t* data, std::int64_t size) {
   DirectWrites direct(fd, data, size);
   while (size > 0) {
-    const ssize_t n =
-        Syscalls().write(fd, data, static_cast<std::size_t>(direct.Next(size)));
+    const ssize_t n = Syscalls().write(fd, data, static_cast<std::size_t>(direct.Next(size)));
     const int error = errno;
     if (direct.Wrote(n, error)) continue;
     if (n < 0 && error == EINTR) continue;
@@ -193,7 +206,9 @@ int LinkUnnamed(int fd, const std::string& target) {
 // Puts the complete file `fd` in place of `path`: an unnamed file is linked
 // straight to `path` when that is free, else linked as a hidden sibling and
 // renamed over it. Returns the errno of the failing step, 0 on success;
-// nothing of the new file is left on failure.
+// nothing of the new file is left on failure. The rename follows the link
+// at once: a kill between the two is the one moment an unnamed file leaves
+// its complete content under the hidden name.
 int PutInPlace(int fd, std::string& sibling, const std::string& path) {
   if (sibling.empty()) {
     if (LinkUnnamed(fd, path) == 0) return 0;

@@ -14,6 +14,7 @@
 #include <fstream>
 #include <iterator>
 #include <optional>
+#include <regex>
 #include <set>
 #include <string>
 
@@ -120,6 +121,12 @@ TEST_F(Files, CreateEmptiesAnExistingFile) {
   EXPECT_EQ(
       MessageOf<platform::EFCreateError>([&] { TFileStream(Path("folder"), TFileMode::fmCreate); }),
       "Cannot create file \"" + dir_.string() + "/folder\". Is a directory");
+}
+
+// The hidden name a save gives a file of its own beside temp.png.
+bool IsSaveSibling(const std::string& name) {
+  static const std::regex form(R"(\.temp\.png\.quenderel-[0-9a-f]{16}\.tmp)");
+  return std::regex_match(name, form);
 }
 
 // The two roads of a save: an unnamed file, or, on a file system without
@@ -376,7 +383,7 @@ TEST_P(Saves, AKillAtAnyStepLeavesTheOldOrTheNewFileAndTheNextSaveNothingElse) {
       }
       EXPECT_LE(left.size(), 1u) << context;
       for (const std::string& name : left)
-        EXPECT_EQ(name.rfind(".temp.png.", 0), 0u) << context << ": " << name;
+        EXPECT_TRUE(IsSaveSibling(name)) << context << ": " << name;
 
       Save(older);
       EXPECT_TRUE(Get("temp.png") == older) << context << ", then saved again";
@@ -387,16 +394,30 @@ TEST_P(Saves, AKillAtAnyStepLeavesTheOldOrTheNewFileAndTheNextSaveNothingElse) {
   }
 }
 
+// Only a file of the exact form a save names its own goes, and only when no
+// save holds it; a user's file that merely looks alike stays.
 TEST_P(Saves, ASiblingLeftByAKilledSaveGoesWithTheNextAndOneBeingWrittenStays) {
-  Put(".temp.png.123456789", "left by a killed save");
-  Put(".temp.png.42", "being written");
-  Put(".temp.png.old", "not a save's");
-  const int writer = ::open(Path(".temp.png.42").c_str(), O_RDONLY | O_CLOEXEC);
+  const std::string left = ".temp.png.quenderel-0123456789abcdef.tmp";
+  const std::string writing = ".temp.png.quenderel-fedcba9876543210.tmp";
+  const std::set<std::string> users = {
+      ".temp.png.123456789",                           // a hidden copy of the user's
+      ".temp.png.quenderel-0123456789ABCDEF.tmp",      // not the digits a save writes
+      ".temp.png.quenderel-0123456789abcde.tmp",       // one digit short
+      ".temp.png.quenderel-0123456789abcdef0.tmp",     // one digit over
+      ".temp.png.quenderel-0123456789abcdef.tmp.bak",  // more after the form
+      ".other.png.quenderel-0123456789abcdef.tmp",     // another file's
+  };
+  Put(left, "left by a killed save");
+  Put(writing, "being written");
+  for (const std::string& name : users) Put(name, "the user's");
+  const int writer = ::open(Path(writing).c_str(), O_RDONLY | O_CLOEXEC);
   ASSERT_GE(writer, 0);
   ASSERT_EQ(::flock(writer, LOCK_EX), 0);
   Save("new");
   ::close(writer);
-  EXPECT_EQ(Entries(), (std::set<std::string>{".temp.png.42", ".temp.png.old", "temp.png"}));
+  std::set<std::string> expected = users;
+  expected.insert({writing, "temp.png"});
+  EXPECT_EQ(Entries(), expected);
   EXPECT_EQ(Get("temp.png"), "new");
 }
 
