@@ -14,3 +14,5 @@ set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${CMAKE_CURRENT_L
 # only when linked in as objects, which an archive member never would be.
 add_library(sanitizer_defaults OBJECT ${CMAKE_BINARY_DIR}/SanitizerDefaults.cpp)
 link_libraries(sanitizer_defaults)
+# Every module's dlclose is to find the one above, not the C library's.
+add_link_options(LINKER:--export-dynamic-symbol=dlclose)
