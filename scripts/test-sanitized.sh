@@ -19,4 +19,4 @@ cmake --build "$build" -j"$(nproc)"
 # instead of failing it with std::bad_alloc, so the test that a memory
 # stream turns an impossible size into its expand error cannot run here.
 export GTEST_FILTER=-MemoryStream.AnImpossibleSizeIsTheExpandError
-ctest --test-dir "$build" --output-on-failure -j"$(nproc)"
+scripts/run-ctest.sh "$build"

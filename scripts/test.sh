@@ -6,7 +6,7 @@ cd "$(dirname "$0")/.."
 scripts/deps.sh
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DQUENDEREL_WARNINGS_AS_ERRORS=ON
 cmake --build build -j"$(nproc)"
-ctest --test-dir build --output-on-failure -j"$(nproc)"
+scripts/run-ctest.sh build
 
 # Under CI (CI=true), or when asked with QUENDEREL_FULL=1: each fuzz target
 # for a minute, then the whole suite again under AddressSanitizer and

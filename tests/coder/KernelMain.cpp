@@ -12,7 +12,7 @@ int main(int argc, char** argv) {
   testing::InitGoogleTest(&argc, argv);
   const char* forced = std::getenv(std::string(coder::kernels::kForceVariable).c_str());
   if (forced != nullptr && *forced != '\0' && coder::kernels::Find(forced) == nullptr) {
-    std::printf("kernel %s is not available on this machine: skipped\n", forced);
+    std::printf("this machine cannot run the %s kernel\n", forced);
     return 77;
   }
   std::printf("coder kernel in use: %.*s\n",
