@@ -2,16 +2,14 @@
 
 #include <QMessageBox>
 
-namespace app {
+#include "app/DesignText.h"
+#include "design/ErrorText.h"
 
-QString MessageWithStop(const QString& message) {
-  if (!message.isEmpty() && message.back().unicode() > u'.') return message + u'.';
-  return message;
-}
+namespace app {
 
 void ShowErrorBox(QWidget* parent, const QString& caption, const QString& message) {
   QMessageBox box(QMessageBox::Critical, caption,
-                  MessageWithStop(message), QMessageBox::Ok, parent);
+                  ToQString(design::MessageWithStop(ViewOf(message))), QMessageBox::Ok, parent);
   box.setObjectName(QStringLiteral("ErrorBox"));
   box.exec();
 }

@@ -7,11 +7,8 @@ class QWidget;
 
 namespace app {
 
-// The message as the box shows it: with a full stop appended when its last
-// character's code is above that of ".".
-QString MessageWithStop(const QString& message);
-
-// A critical box with the given caption (the application title) and one OK
+// A critical box with the given caption (the application title), the
+// message with its full stop as the design's rule gives it, and one OK
 // button.
 void ShowErrorBox(QWidget* parent, const QString& caption, const QString& message);
 

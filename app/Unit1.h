@@ -3,12 +3,12 @@
 #pragma once
 
 #include <QString>
-
 #include <memory>
 
 #include "app/Form.h"
 #include "app/Memo.h"
 #include "app/OpenPictureDialog.h"
+#include "design/Window.h"
 
 class QGroupBox;
 class QLabel;
@@ -49,6 +49,13 @@ class TForm1 : public TForm {
 
  private:
   void BuildControls();
+  // Makes one control of the design in its parent; the dialog, which is
+  // not on the window, is made but not returned.
+  QWidget* Build(const design::Control& control, QWidget* parent);
+  template <class Widget>
+  Widget* Child(const char* name) const {
+    return findChild<Widget*>(QString::fromLatin1(name));
+  }
   void WireEvents();
 };
 

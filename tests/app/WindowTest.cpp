@@ -60,8 +60,6 @@ class WindowTest : public QObject {
 
   void theUpdateButtonOpensTheUpdatePage();
   void aMissingStyleIsReportedOnce();
-  void theErrorBoxAppendsAFullStop_data();
-  void theErrorBoxAppendsAFullStop();
 
  private:
   void Click(QPushButton* button) { QTest::mouseClick(button, Qt::LeftButton); }
@@ -412,24 +410,6 @@ void WindowTest::aMissingStyleIsReportedOnce() {
   QCOMPARE(driver.Rejected(), 0);
   QVERIFY(app::TStyleManager::TrySetStyle(QStringLiteral("lIGHT"), true));
   QCOMPARE(app::TStyleManager::StyleNames(), QStringList{QStringLiteral("Light")});
-}
-
-void WindowTest::theErrorBoxAppendsAFullStop_data() {
-  QTest::addColumn<QString>("message");
-  QTest::addColumn<QString>("shown");
-  QTest::newRow("letter") << "Stream write error" << "Stream write error.";
-  QTest::newRow("full stop") << "Done." << "Done.";
-  QTest::newRow("slash, code 47") << "a/" << "a/.";
-  QTest::newRow("hyphen, code 45") << "a-" << "a-";
-  QTest::newRow("closing quote") << "x \"y\"" << "x \"y\"";
-  QTest::newRow("Chinese") << QStringLiteral("错误") << QStringLiteral("错误.");
-  QTest::newRow("empty") << "" << "";
-}
-
-void WindowTest::theErrorBoxAppendsAFullStop() {
-  QFETCH(QString, message);
-  QFETCH(QString, shown);
-  QCOMPARE(app::MessageWithStop(message), shown);
 }
 
 int main(int argc, char** argv) {
