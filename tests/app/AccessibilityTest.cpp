@@ -1,6 +1,6 @@
-// What a screen reader is told about the main window: a name for every
-// control, in the language of its caption, and descriptions where the
-// caption says little.
+// What a screen reader is told about the main window: a frame, with a name
+// for every control, in the language of its caption, and descriptions where
+// the caption says little.
 #include <QAccessible>
 #include <QTabBar>
 #include <QTabWidget>
@@ -22,6 +22,7 @@ class AccessibilityTest : public QObject {
   void controlsHaveTheirNames_data();
   void controlsHaveTheirNames();
   void noControlIsLeftUnnamed();
+  void theWindowIsAFrame();
 
  private:
   static QString Text(QWidget* widget, QAccessible::Text kind) {
@@ -94,6 +95,13 @@ void AccessibilityTest::noControlIsLeftUnnamed() {
     QVERIFY2(!Text(widget, QAccessible::Name).isEmpty(), qPrintable(id));
   }
   QCOMPARE(controls, 15);
+}
+
+// What Orca announces when the window takes the focus: a frame.
+void AccessibilityTest::theWindowIsAFrame() {
+  QAccessibleInterface* face = QAccessible::queryAccessibleInterface(form);
+  QVERIFY(face);
+  QCOMPARE(face->role(), QAccessible::Window);
 }
 
 int main(int argc, char** argv) {
