@@ -84,8 +84,15 @@ expect_states focused
   fail "the selection is '$(value selections)', expected 0-$(value count)"
 cmp -s "$tmp/clip" "$tmp/area-text" || fail "the text read over AT-SPI differs from the copied text"
 
+log "the picture dialog's preview is named"
+open_dialog click "$main" "${button3[@]}"
+for preview in 'Preview' 'Picture size'; do
+  wait_until "the preview's '$preview' over AT-SPI" 10 describe_object "$preview"
+  [ "$(object_value role)" = label ] || fail "'$preview' has the role '$(object_value role)', expected label"
+done
+
 log "after a conversion the count is the Base64 text and its CR LF"
-choose_in_dialog "$chosen" click "$main" "${button3[@]}"
+answer_dialog "$chosen"
 activate "$main"
 count_is() { describe_area 'Base64 文本' && [ "$(value count)" = "$1" ]; }
 wait_until "a count of $((base64_length + 2))" 10 count_is $((base64_length + 2))
