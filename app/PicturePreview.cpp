@@ -62,15 +62,25 @@ PicturePreview::PicturePreview(QWidget* parent) : QWidget(parent) {
   picture_->setFrameShape(QFrame::StyledPanel);
   caption_ = new QLabel(this);
   caption_->setObjectName(QStringLiteral("PreviewCaption"));
+  // Names for screen readers, in the language of the dialog's captions. A
+  // label's name stands in for its text, so the size is told as the
+  // caption's description.
+  picture_->setAccessibleName(QStringLiteral("Preview"));
+  caption_->setAccessibleName(QStringLiteral("Picture size"));
   caption_->setAlignment(Qt::AlignCenter);
   layout->addWidget(picture_);
   layout->addWidget(caption_);
   layout->addStretch();
 }
 
+void PicturePreview::ShowSize(const QString& text) {
+  caption_->setText(text);
+  caption_->setAccessibleDescription(text);
+}
+
 void PicturePreview::Show(const QString& path) {
   picture_->clear();
-  caption_->clear();
+  ShowSize({});
   const QFileInfo info(path);
   if (!info.isFile() || info.size() > kLargestFile) return;
   QImage image;
@@ -82,7 +92,7 @@ void PicturePreview::Show(const QString& path) {
     size = reader.size();
     if (!size.isValid() || !reader.canRead()) return;
     if (!WithinBudget(size, reader.format())) {
-      caption_->setText(SizeText(size));
+      ShowSize(SizeText(size));
       return;
     }
     if (size.width() > kSide || size.height() > kSide)
@@ -91,7 +101,7 @@ void PicturePreview::Show(const QString& path) {
     if (image.isNull() || complaints.heard()) return;
   }
   picture_->setPixmap(QPixmap::fromImage(image));
-  caption_->setText(SizeText(size));
+  ShowSize(SizeText(size));
 }
 
 }  // namespace app

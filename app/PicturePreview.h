@@ -22,6 +22,8 @@ class PicturePreview : public QWidget {
   void Show(const QString& path);
 
  private:
+  void ShowSize(const QString& text);
+
   QLabel* picture_;
   QLabel* caption_;
 };

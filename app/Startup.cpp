@@ -1,5 +1,6 @@
 #include "Startup.h"
 
+#include "app/Accessibility.h"
 #include "app/StyleManager.h"
 #include "app/Translations.h"
 
@@ -12,6 +13,7 @@ namespace app {
 void PrepareApplication(TApplication& application) {
   InitResources();
   application.Initialize();
+  InstallAccessibleInterfaces();
   InstallQtTranslation(application);
   application.SetMainFormOnTaskBar(true);
   TStyleManager::TrySetStyle(QStringLiteral("Light"), true);

@@ -1,6 +1,6 @@
 // The start-up steps that come before the main window: the application's
-// own settings, Qt's translation for the locale, its task-bar entry, the
-// "Light" style and the title.
+// own settings, its accessible interfaces, Qt's translation for the locale,
+// its task-bar entry, the "Light" style and the title.
 #pragma once
 
 #include "app/Application.h"

@@ -31,11 +31,12 @@ const QString kTabsAsButtons = QStringLiteral(
     "QTabWidget::pane { border: none; }"
     "QTabBar::tab { background: #e1e1e1; border: 1px solid #adadad; padding: 3px 10px;"
     " margin: 2px 3px 2px 0; }"
-    "QTabBar::tab:selected { background: #cce4f7; border-color: #0078d7; }"
+    "QTabBar::tab:selected { background: #cce4f7; }"
     "QTabBar::tab:hover:!selected { background: #e5f1fb; }"
-    // The focused tab: a frame twice as thick, in the colour of a focused
-    // button's, in place of the style's faint dotted line under the text.
-    "QTabBar::tab:focus { border: 2px solid #0078d7; padding: 2px 9px; }"
+    // The focused tab: a frame in the colour of a focused button's, which
+    // only the focus draws, in place of the style's faint dotted line under
+    // the text.
+    "QTabBar::tab:focus { border-color: #0078d7; }"
     "QTabBar { outline: none; }");
 
 QFont WindowFont() {

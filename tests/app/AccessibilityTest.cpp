@@ -1,13 +1,16 @@
-// What a screen reader is told about the main window: a name for every
-// control, in the language of its caption, and descriptions where the
-// caption says little.
+// What a screen reader is told about the main window: a frame, with a name
+// for every control, in the language of its caption, and descriptions where
+// the caption says little; and the names in the picture dialog's preview.
 #include <QAccessible>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include "app/Application.h"
+#include "app/PicturePreview.h"
 #include "app/Unit1.h"
+#include "tests/app/Pictures.h"
 #include "tests/app/RunSuite.h"
 
 using app::TForm1;
@@ -22,6 +25,9 @@ class AccessibilityTest : public QObject {
   void controlsHaveTheirNames_data();
   void controlsHaveTheirNames();
   void noControlIsLeftUnnamed();
+  void theWindowIsAFrame();
+  void thePreviewsLabelsHaveTheirNames_data();
+  void thePreviewsLabelsHaveTheirNames();
 
  private:
   static QString Text(QWidget* widget, QAccessible::Text kind) {
@@ -94,6 +100,38 @@ void AccessibilityTest::noControlIsLeftUnnamed() {
     QVERIFY2(!Text(widget, QAccessible::Name).isEmpty(), qPrintable(id));
   }
   QCOMPARE(controls, 15);
+}
+
+// What Orca announces when the window takes the focus: a frame.
+void AccessibilityTest::theWindowIsAFrame() {
+  QAccessibleInterface* face = QAccessible::queryAccessibleInterface(form);
+  QVERIFY(face);
+  QCOMPARE(face->role(), QAccessible::Window);
+}
+
+void AccessibilityTest::thePreviewsLabelsHaveTheirNames_data() {
+  QTest::addColumn<QString>("label");
+  QTest::addColumn<QString>("name");
+  QTest::addColumn<QString>("description");
+  QTest::newRow("picture") << QStringLiteral("PreviewPicture") << QStringLiteral("Preview")
+                           << QString();
+  QTest::newRow("size") << QStringLiteral("PreviewCaption") << QStringLiteral("Picture size")
+                        << QStringLiteral("48 x 32");
+}
+
+// The size, shown below the picture, is the caption's description.
+void AccessibilityTest::thePreviewsLabelsHaveTheirNames() {
+  QFETCH(QString, label);
+  QFETCH(QString, name);
+  QFETCH(QString, description);
+  QTemporaryDir files;
+  app::PicturePreview preview(nullptr);
+  preview.Show(
+      test::PutFile(QDir(files.path()), "icon.png", test::Encoded(test::Drawing(48, 32), "PNG")));
+  auto* widget = preview.findChild<QWidget*>(label);
+  QVERIFY(widget);
+  QCOMPARE(Text(widget, QAccessible::Name), name);
+  QCOMPARE(Text(widget, QAccessible::Description), description);
 }
 
 int main(int argc, char** argv) {

@@ -42,7 +42,8 @@ class WindowTest : public QObject {
   void theWindowKeepsItsSize();
   void captionAndFirstTabComeFromTheCreateHandler();
   void keyboardOrderStartsAtExit();
-  void theFocusedTabIsFramedLikeAFocusedButton();
+  void theFocusIsFramed_data();
+  void theFocusIsFramed();
   void enterAtStartCloses();
 
   void cancellingTheDialogKeepsTheText();
@@ -196,42 +197,46 @@ void WindowTest::keyboardOrderStartsAtExit() {
   }
 }
 
-void WindowTest::theFocusedTabIsFramedLikeAFocusedButton() {
+void WindowTest::theFocusIsFramed_data() {
+  QTest::addColumn<bool>("tab");
+  QTest::newRow("button") << false;
+  QTest::newRow("current tab") << true;
+}
+
+// A button or the current tab with the focus has a frame in the focus colour
+// on every side; without the focus it has not one pixel of that colour.
+void WindowTest::theFocusIsFramed() {
+  QFETCH(bool, tab);
   form->activateWindow();
   QVERIFY(QTest::qWaitForWindowActive(form));
   QTabBar* bar = form->PageControl1->tabBar();
-  // The colour of a focused button's frame, as drawn.
-  form->Button2->setFocus(Qt::TabFocusReason);
-  const QImage button = form->Button2->grab().toImage();
-  const QRgb focus = button.pixel(button.width() / 2, 0);
+  QWidget* control = tab ? static_cast<QWidget*>(bar) : form->Button3;
+  const QRect area = tab ? bar->tabRect(bar->currentIndex()) : form->Button3->rect();
+  const QRgb focus = QApplication::palette().color(QPalette::Highlight).rgb();
   const auto frame = [&] {
-    const QImage image = bar->grab().toImage();
-    const QRect tab = bar->tabRect(bar->currentIndex());
+    const QImage image = control->grab(area).toImage();
+    const QPoint centre = image.rect().center();
     struct {
       int pixels = 0, top = 0, bottom = 0, left = 0, right = 0;
     } seen;
-    for (int y = tab.top(); y <= tab.bottom(); ++y) {
-      for (int x = tab.left(); x <= tab.right(); ++x) {
+    for (int y = 0; y < image.height(); ++y) {
+      for (int x = 0; x < image.width(); ++x) {
         if (image.pixel(x, y) != focus) continue;
         ++seen.pixels;
-        seen.top += x == tab.center().x() && y < tab.center().y();
-        seen.bottom += x == tab.center().x() && y > tab.center().y();
-        seen.left += y == tab.center().y() && x < tab.center().x();
-        seen.right += y == tab.center().y() && x > tab.center().x();
+        seen.top += x == centre.x() && y < centre.y();
+        seen.bottom += x == centre.x() && y > centre.y();
+        seen.left += y == centre.y() && x < centre.x();
+        seen.right += y == centre.y() && x > centre.x();
       }
     }
     return seen;
   };
-  const auto unfocused = frame();
-  bar->setFocus(Qt::TabFocusReason);
+  form->Button1->setFocus(Qt::TabFocusReason);
+  QCOMPARE(frame().pixels, 0);
+  control->setFocus(Qt::TabFocusReason);
   const auto focused = frame();
-  // The current tab is always outlined in that colour; with the focus its
-  // frame is at least twice as thick on every side.
-  QVERIFY(unfocused.pixels > 0);
-  QVERIFY2(focused.pixels >= 2 * unfocused.pixels - 8,
-           qPrintable(QStringLiteral("%1 against %2").arg(focused.pixels).arg(unfocused.pixels)));
   for (const int side : {focused.top, focused.bottom, focused.left, focused.right})
-    QVERIFY(side >= 2);
+    QVERIFY(side >= 1);
 }
 
 void WindowTest::enterAtStartCloses() {

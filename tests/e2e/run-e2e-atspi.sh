@@ -33,6 +33,33 @@ base64_length=$(base64 -w0 "$chosen" | wc -c)
 
 start_app DBUS_SESSION_BUS_ADDRESS="$DBUS_SESSION_BUS_ADDRESS" QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
 
+# Reads the object of the given accessible name over AT-SPI into $tmp/object
+# (key=value lines).
+describe_object() {
+  atspi_probe "$app_pid" "$1" describe-object >"$tmp/object" 2>>"$tmp/probe.log"
+}
+object_value() { sed -n "s/^$1=//p" "$tmp/object"; }
+
+log "the main window is a frame"
+wait_until "the main window over AT-SPI" 20 describe_object 'Orvanta1.0.20150410'
+[ "$(object_value role)" = frame ] || fail "the main window's role is '$(object_value role)', expected frame"
+
+log "at every stop of the tab order exactly one object is focused, the one focus went to"
+# The tab bar's current tab stands for the tab bar.
+tab_stops=(
+  'push button	退出'
+  'push button	软件更新'
+  'page tab	Orvanta'
+  'text	Base64 文本'
+  'push button	本地Orvanta编码'
+  'push button	图片Base64编码转换图片'
+  'push button	退出'
+)
+atspi_probe "$app_pid" '' walk-focus $((${#tab_stops[@]} - 1)) >"$tmp/stops" 2>>"$tmp/probe.log" ||
+  fail "the focus could not be followed over AT-SPI"
+diff <(printf '%s\n' "${tab_stops[@]}") "$tmp/stops" >&2 ||
+  fail "the focused objects at the tab stops differ from the tab order (above: - expected, + read)"
+
 log "the converter's text area is an editable, multi-line text with the banner"
 wait_until "the text area over AT-SPI" 20 describe_area 'Base64 文本'
 expect_value role text
@@ -57,8 +84,15 @@ expect_states focused
   fail "the selection is '$(value selections)', expected 0-$(value count)"
 cmp -s "$tmp/clip" "$tmp/area-text" || fail "the text read over AT-SPI differs from the copied text"
 
+log "the picture dialog's preview is named"
+open_dialog click "$main" "${button3[@]}"
+for preview in 'Preview' 'Picture size'; do
+  wait_until "the preview's '$preview' over AT-SPI" 10 describe_object "$preview"
+  [ "$(object_value role)" = label ] || fail "'$preview' has the role '$(object_value role)', expected label"
+done
+
 log "after a conversion the count is the Base64 text and its CR LF"
-choose_in_dialog "$chosen" click "$main" "${button3[@]}"
+answer_dialog "$chosen"
 activate "$main"
 count_is() { describe_area 'Base64 文本' && [ "$(value count)" = "$1" ]; }
 wait_until "a count of $((base64_length + 2))" 10 count_is $((base64_length + 2))
