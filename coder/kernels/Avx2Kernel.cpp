@@ -77,32 +77,80 @@ __m256i EncodeBlock(__m256i in, __m256i spread_control) {
   return _mm256_add_epi8(index, shift);
 }
 
-// Encodes `groups` (8 or more) into `dst`, handing each block of 32
-// characters to `write(dst, block)`. The blocks in between are read with one
-// load each, the first and the last inside the input; the last block ends
-// where the input ends, so it may write again characters already written.
-template <class Unit, class Write>
-void EncodeBlocks(const std::uint8_t* src, std::size_t groups, Unit* dst, Write write) {
+// Writes 32 characters as bytes or, widened in registers, as UTF-16 code
+// units. A streaming store, to a 32-byte aligned address, goes to memory
+// without first reading the cache line it fills.
+template <bool stream>
+void StoreText(std::uint8_t* dst, __m256i text) {
+  if constexpr (stream) {
+    _mm256_stream_si256(reinterpret_cast<__m256i*>(dst), text);
+  } else {
+    Store(dst, text);
+  }
+}
+template <bool stream>
+void StoreText(char16_t* dst, __m256i text) {
+  StoreText<stream>(reinterpret_cast<std::uint8_t*>(dst),
+                    _mm256_cvtepu8_epi16(_mm256_castsi256_si128(text)));
+  StoreText<stream>(reinterpret_cast<std::uint8_t*>(dst + 16),
+                    _mm256_cvtepu8_epi16(_mm256_extracti128_si256(text, 1)));
+}
+
+// Beyond this many bytes of output the text would not stay in the caches
+// anyway: the encoder streams it to memory.
+constexpr std::size_t kStreamAbove = std::size_t{16} << 20;
+
+// Encodes `groups` (8 or more) into `dst`, 8 groups a block. The blocks in
+// between are read with one load each, the first and the last inside the
+// input; the last block ends where the input ends, so it may write again
+// characters already written. On long inputs the blocks after the first
+// start where their output is 32-byte aligned, when a whole number of groups
+// gets there, as `stream` needs and any store gains from (a store across two
+// cache lines costs two); on short ones the block written again would cost
+// more than that saves.
+constexpr std::size_t kAlignAbove = 1024;  // groups
+
+template <bool stream, class Unit>
+void EncodeBlocks(const std::uint8_t* src, std::size_t groups, Unit* dst) {
   const std::uint8_t* const last_src = src + (groups - 8) * 3;
   Unit* const last_dst = dst + (groups - 8) * 4;
-  write(dst, EncodeBlock(LoadInside(src), SpreadInside()));
-  src += 24, dst += 32, groups -= 8;
-  // Two blocks a round, independent of each other, then one more while 28
-  // bytes are left to read.
-  for (; groups >= 18; groups -= 16, src += 48, dst += 64) {
-    const __m256i first = EncodeBlock(LoadAround(src), SpreadAround());
-    const __m256i second = EncodeBlock(LoadAround(src + 24), SpreadAround());
-    write(dst, first);
-    write(dst + 32, second);
+  StoreText<false>(dst, EncodeBlock(LoadInside(src), SpreadInside()));
+  std::size_t step = 8;
+  const std::size_t misaligned = reinterpret_cast<std::uintptr_t>(dst) % 32;
+  if (groups >= kAlignAbove && misaligned % (4 * sizeof(Unit)) == 0 && misaligned > 0) {
+    step = (32 - misaligned) / (4 * sizeof(Unit));
+    if (step == 1) {  // the next block reads 4 bytes before it
+      StoreText<false>(dst + 4, EncodeBlock(LoadInside(src + 3), SpreadInside()));
+      step = 9;
+    }
+  }
+  src += 3 * step, dst += 4 * step, groups -= step;
+  // Independent blocks a round, then one more while 28 bytes are left to
+  // read. The wider text gains from a longer round; the bytes do not.
+  constexpr std::size_t kRound = sizeof(Unit) == 1 ? 2 : 4;
+  for (; groups >= 8 * kRound + 2; groups -= 8 * kRound, src += 24 * kRound, dst += 32 * kRound) {
+    __m256i text[kRound];
+    for (std::size_t i = 0; i < kRound; ++i)
+      text[i] = EncodeBlock(LoadAround(src + 24 * i), SpreadAround());
+    for (std::size_t i = 0; i < kRound; ++i) StoreText<stream>(dst + 32 * i, text[i]);
   }
   for (; groups >= 10; groups -= 8, src += 24, dst += 32) {
-    write(dst, EncodeBlock(LoadAround(src), SpreadAround()));
+    StoreText<stream>(dst, EncodeBlock(LoadAround(src), SpreadAround()));
   }
   if (groups > 8) {
-    write(dst, EncodeBlock(LoadInside(src), SpreadInside()));
+    StoreText<false>(dst, EncodeBlock(LoadInside(src), SpreadInside()));
     groups -= 8;
   }
-  if (groups > 0) write(last_dst, EncodeBlock(LoadInside(last_src), SpreadInside()));
+  if (groups > 0) StoreText<false>(last_dst, EncodeBlock(LoadInside(last_src), SpreadInside()));
+  if constexpr (stream) _mm_sfence();  // streamed stores ordered before any later store
+}
+
+template <class Unit>
+void EncodeAny(const std::uint8_t* src, std::size_t groups, Unit* dst) {
+  const bool stream = groups * 4 * sizeof(Unit) > kStreamAbove &&
+                      reinterpret_cast<std::uintptr_t>(dst) % (4 * sizeof(Unit)) == 0;
+  if (stream) return EncodeBlocks<true>(src, groups, dst);
+  EncodeBlocks<false>(src, groups, dst);
 }
 
 // 32 characters into 8 groups: each lane's 12 bytes in its low 12 bytes.
@@ -183,7 +231,7 @@ void EncodeAvx2(const std::uint8_t* src, std::size_t groups, std::uint8_t* dst,
                 const std::uint8_t* alphabet) {
   if (groups < 8 || !IsBase64AlphabetHere(alphabet))
     return EncodeScalar(src, groups, dst, alphabet);
-  EncodeBlocks(src, groups, dst, [](std::uint8_t* out, __m256i text) { Store(out, text); });
+  EncodeAny(src, groups, dst);
 }
 
 void DecodeAvx2(const std::uint8_t* src, std::size_t groups, std::uint8_t* dst,
@@ -197,11 +245,7 @@ void EncodeAvx2Utf16(const std::uint8_t* src, std::size_t groups, char16_t* dst,
   if (groups < 8 || !IsBase64AlphabetHere(alphabet)) {
     return EncodeScalarUtf16(src, groups, dst, alphabet);
   }
-  // Widened in registers: each character becomes its code unit.
-  EncodeBlocks(src, groups, dst, [](char16_t* out, __m256i text) {
-    Store(out, _mm256_cvtepu8_epi16(_mm256_castsi256_si128(text)));
-    Store(out + 16, _mm256_cvtepu8_epi16(_mm256_extracti128_si256(text, 1)));
-  });
+  EncodeAny(src, groups, dst);
 }
 
 void DecodeAvx2Utf16(const char16_t* src, std::size_t groups, std::uint8_t* dst,
