@@ -5,11 +5,14 @@
 # through the window offscreen, the picture dialog's preview, and the real
 # program on its own X server (bench/display-bench.sh). Extra arguments go to
 # the coder benchmark (for example --benchmark_format=json).
+# QUENDEREL_BENCH_PEERS=<folder> holding the unpacked simdutf/ and aklomp/
+# source trees adds their Base64 coders to the coder benchmark.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 QUENDEREL_BENCH=1 scripts/deps.sh
-cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DQUENDEREL_BUILD_BENCH=ON -DQUENDEREL_BUILD_TESTS=OFF
+cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DQUENDEREL_BUILD_BENCH=ON -DQUENDEREL_BUILD_TESTS=OFF \
+  -DQUENDEREL_BENCH_PEERS="${QUENDEREL_BENCH_PEERS:-}"
 cmake --build build-bench -j"$(nproc)" --target coder_bench memo_bench action_bench preview_bench \
   quenderel display_probe
 

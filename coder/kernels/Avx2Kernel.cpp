@@ -11,19 +11,51 @@ namespace {
 
 __m256i Repeat(__m128i lane) { return _mm256_broadcastsi128_si256(lane); }
 
-// The 24 bytes of 8 groups, 12 in each lane. It reads 28 bytes (two lanes of
-// 16 starting 12 apart) to use 24.
-__m256i LoadLanes(const std::uint8_t* src) {
-  return _mm256_set_m128i(_mm_loadu_si128(reinterpret_cast<const __m128i*>(src + 12)),
-                          _mm_loadu_si128(reinterpret_cast<const __m128i*>(src)));
+__m256i Load(const void* p) { return _mm256_loadu_si256(static_cast<const __m256i*>(p)); }
+__m128i LoadHalf(const void* p) { return _mm_loadu_si128(static_cast<const __m128i*>(p)); }
+void Store(void* p, __m256i v) { _mm256_storeu_si256(static_cast<__m256i*>(p), v); }
+
+// Whether the `blocks` * 32 bytes at `a` and `b` are the same: the table check
+// of every call, inline, where a library call would cost a short input dear.
+template <int blocks>
+bool SameBytes(const void* a, const void* b) {
+  __m256i same = _mm256_set1_epi8(-1);
+  for (int i = 0; i < blocks; ++i) {
+    same = _mm256_and_si256(same, _mm256_cmpeq_epi8(Load(static_cast<const __m256i*>(a) + i),
+                                                    Load(static_cast<const __m256i*>(b) + i)));
+  }
+  return _mm256_movemask_epi8(same) == -1;
 }
 
-// 24 bytes into 32 characters. Each lane holds 12 bytes (four groups).
-__m256i EncodeLanes(__m256i in) {
-  // Every group s0 s1 s2 becomes the dword bytes s1 s0 s2 s1, so that the
-  // word s0:s1 holds the first two 6-bit fields and the word s1:s2 the last two.
-  const __m256i spread = _mm256_shuffle_epi8(
-      in, Repeat(_mm_setr_epi8(1, 0, 2, 1, 4, 3, 5, 4, 7, 6, 8, 7, 10, 9, 11, 10)));
+bool IsBase64AlphabetHere(const std::uint8_t* alphabet) {
+  return SameBytes<2>(alphabet, &kBase64Alphabet);
+}
+bool IsBase64ValuesHere(const std::uint8_t* values) { return SameBytes<4>(values, &kBase64Values); }
+
+// The encoder's blocks are 8 groups, 24 bytes, 12 in each lane starting at
+// byte 0 or 4 of the lane. Each group s0 s1 s2 becomes the dword bytes
+// s1 s0 s2 s1, so that the word s0:s1 holds the first two 6-bit fields and
+// the word s1:s2 the last two.
+__m128i SpreadFrom0() { return _mm_setr_epi8(1, 0, 2, 1, 4, 3, 5, 4, 7, 6, 8, 7, 10, 9, 11, 10); }
+__m128i SpreadFrom4() {
+  return _mm_setr_epi8(5, 4, 6, 5, 8, 7, 9, 8, 11, 10, 12, 11, 14, 13, 15, 14);
+}
+
+// A block as one 32-byte load from 4 bytes before it: the lanes start at 4
+// and 0. It reads 4 bytes on either side of the block.
+__m256i LoadAround(const std::uint8_t* src) { return Load(src - 4); }
+__m256i SpreadAround() { return _mm256_setr_m128i(SpreadFrom4(), SpreadFrom0()); }
+
+// A block as two 16-byte loads inside its 24 bytes, for the first and the
+// last block: the lanes start at 0 and 4.
+__m256i LoadInside(const std::uint8_t* src) {
+  return _mm256_setr_m128i(LoadHalf(src), LoadHalf(src + 8));
+}
+__m256i SpreadInside() { return _mm256_setr_m128i(SpreadFrom0(), SpreadFrom4()); }
+
+// 24 bytes into 32 characters.
+__m256i EncodeBlock(__m256i in, __m256i spread_control) {
+  const __m256i spread = _mm256_shuffle_epi8(in, spread_control);
   // Fields 0 and 2 shifted down into the low byte of their word, fields 1 and
   // 3 shifted up into the high byte: one multiply each, per-word shift counts.
   const __m256i even = _mm256_mulhi_epu16(_mm256_and_si256(spread, _mm256_set1_epi32(0x0FC0FC00)),
@@ -43,6 +75,82 @@ __m256i EncodeLanes(__m256i in) {
                                                '0' - 52, '0' - 52, '+' - 62, '/' - 63, 0, 0)),
                           range);
   return _mm256_add_epi8(index, shift);
+}
+
+// Writes 32 characters as bytes or, widened in registers, as UTF-16 code
+// units. A streaming store, to a 32-byte aligned address, goes to memory
+// without first reading the cache line it fills.
+template <bool stream>
+void StoreText(std::uint8_t* dst, __m256i text) {
+  if constexpr (stream) {
+    _mm256_stream_si256(reinterpret_cast<__m256i*>(dst), text);
+  } else {
+    Store(dst, text);
+  }
+}
+template <bool stream>
+void StoreText(char16_t* dst, __m256i text) {
+  StoreText<stream>(reinterpret_cast<std::uint8_t*>(dst),
+                    _mm256_cvtepu8_epi16(_mm256_castsi256_si128(text)));
+  StoreText<stream>(reinterpret_cast<std::uint8_t*>(dst + 16),
+                    _mm256_cvtepu8_epi16(_mm256_extracti128_si256(text, 1)));
+}
+
+// Beyond this many bytes of output the text would not stay in the caches
+// anyway: the encoder streams it to memory.
+constexpr std::size_t kStreamAbove = std::size_t{16} << 20;
+
+// Encodes `groups` (8 or more) into `dst`, 8 groups a block. The blocks in
+// between are read with one load each, the first and the last inside the
+// input; the last block ends where the input ends, so it may write again
+// characters already written. On long inputs the blocks after the first
+// start where their output is 32-byte aligned, when a whole number of groups
+// gets there, as `stream` needs and any store gains from (a store across two
+// cache lines costs two); on short ones the block written again would cost
+// more than that saves.
+constexpr std::size_t kAlignAbove = 1024;  // groups
+
+template <bool stream, class Unit>
+void EncodeBlocks(const std::uint8_t* src, std::size_t groups, Unit* dst) {
+  const std::uint8_t* const last_src = src + (groups - 8) * 3;
+  Unit* const last_dst = dst + (groups - 8) * 4;
+  StoreText<false>(dst, EncodeBlock(LoadInside(src), SpreadInside()));
+  std::size_t step = 8;
+  const std::size_t misaligned = reinterpret_cast<std::uintptr_t>(dst) % 32;
+  if (groups >= kAlignAbove && misaligned % (4 * sizeof(Unit)) == 0 && misaligned > 0) {
+    step = (32 - misaligned) / (4 * sizeof(Unit));
+    if (step == 1) {  // the next block reads 4 bytes before it
+      StoreText<false>(dst + 4, EncodeBlock(LoadInside(src + 3), SpreadInside()));
+      step = 9;
+    }
+  }
+  src += 3 * step, dst += 4 * step, groups -= step;
+  // Independent blocks a round, then one more while 28 bytes are left to
+  // read. The wider text gains from a longer round; the bytes do not.
+  constexpr std::size_t kRound = sizeof(Unit) == 1 ? 2 : 4;
+  for (; groups >= 8 * kRound + 2; groups -= 8 * kRound, src += 24 * kRound, dst += 32 * kRound) {
+    __m256i text[kRound];
+    for (std::size_t i = 0; i < kRound; ++i)
+      text[i] = EncodeBlock(LoadAround(src + 24 * i), SpreadAround());
+    for (std::size_t i = 0; i < kRound; ++i) StoreText<stream>(dst + 32 * i, text[i]);
+  }
+  for (; groups >= 10; groups -= 8, src += 24, dst += 32) {
+    StoreText<stream>(dst, EncodeBlock(LoadAround(src), SpreadAround()));
+  }
+  if (groups > 8) {
+    StoreText<false>(dst, EncodeBlock(LoadInside(src), SpreadInside()));
+    groups -= 8;
+  }
+  if (groups > 0) StoreText<false>(last_dst, EncodeBlock(LoadInside(last_src), SpreadInside()));
+  if constexpr (stream) _mm_sfence();  // streamed stores ordered before any later store
+}
+
+template <class Unit>
+void EncodeAny(const std::uint8_t* src, std::size_t groups, Unit* dst) {
+  const bool stream = groups * 4 * sizeof(Unit) > kStreamAbove &&
+                      reinterpret_cast<std::uintptr_t>(dst) % (4 * sizeof(Unit)) == 0;
+  if (stream) return EncodeBlocks<true>(src, groups, dst);
+  EncodeBlocks<false>(src, groups, dst);
 }
 
 // 32 characters into 8 groups: each lane's 12 bytes in its low 12 bytes.
@@ -77,63 +185,73 @@ __m256i DecodeLanes(__m256i in) {
       words, Repeat(_mm_setr_epi8(2, 1, 0, 6, 5, 4, 10, 9, 8, 14, 13, 12, -1, -1, -1, -1)));
 }
 
+// 32 characters into 24 bytes, in the low 24 bytes.
+__m256i DecodeBlock(__m256i in) {
+  return _mm256_permutevar8x32_epi32(DecodeLanes(in), _mm256_setr_epi32(0, 1, 2, 4, 5, 6, 3, 7));
+}
+
+// Exactly the block's 24 bytes.
+void StoreInside(std::uint8_t* dst, __m256i bytes) {
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(dst), _mm256_castsi256_si128(bytes));
+  _mm_storel_epi64(reinterpret_cast<__m128i*>(dst + 16), _mm256_extracti128_si256(bytes, 1));
+}
+
+// Decodes `groups` (8 or more) from `src`, taking each block of 32 characters
+// from `read(src)`. A block writes 32 bytes to deliver 24 while the output has
+// room; the last block ends where the output ends, so it may write again
+// bytes already written.
+template <class Unit, class Read>
+void DecodeBlocks(const Unit* src, std::size_t groups, std::uint8_t* dst, Read read) {
+  const Unit* const last_src = src + (groups - 8) * 4;
+  std::uint8_t* const last_dst = dst + (groups - 8) * 3;
+  for (; groups >= 19; groups -= 16, src += 64, dst += 48) {
+    const __m256i first = DecodeBlock(read(src));
+    const __m256i second = DecodeBlock(read(src + 32));
+    Store(dst, first);
+    Store(dst + 24, second);
+  }
+  for (; groups >= 11; groups -= 8, src += 32, dst += 24) Store(dst, DecodeBlock(read(src)));
+  if (groups > 8) {
+    StoreInside(dst, DecodeBlock(read(src)));
+    groups -= 8;
+  }
+  if (groups > 0) StoreInside(last_dst, DecodeBlock(read(last_src)));
+}
+
+// Narrowed with saturation: units above 255 become 255 and those of 0x8000
+// and above 0, both outside the alphabet like the "?" the 8-bit encoding
+// makes of them, so each decodes as 63 all the same.
+__m256i ReadUnits(const char16_t* src) {
+  return _mm256_permute4x64_epi64(_mm256_packus_epi16(Load(src), Load(src + 16)), 0xD8);
+}
+
 }  // namespace
 
 void EncodeAvx2(const std::uint8_t* src, std::size_t groups, std::uint8_t* dst,
                 const std::uint8_t* alphabet) {
-  if (IsBase64Alphabet(alphabet)) {
-    for (; groups >= 10; groups -= 8, src += 24, dst += 32) {
-      _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst), EncodeLanes(LoadLanes(src)));
-    }
-  }
-  EncodeScalar(src, groups, dst, alphabet);
+  if (groups < 8 || !IsBase64AlphabetHere(alphabet))
+    return EncodeScalar(src, groups, dst, alphabet);
+  EncodeAny(src, groups, dst);
 }
 
 void DecodeAvx2(const std::uint8_t* src, std::size_t groups, std::uint8_t* dst,
                 const std::uint8_t* values) {
-  if (IsBase64Values(values)) {
-    // A block writes 32 bytes to deliver 24, so it needs 11 groups of room.
-    const __m256i join = _mm256_setr_epi32(0, 1, 2, 4, 5, 6, 3, 7);
-    for (; groups >= 11; groups -= 8, src += 32, dst += 24) {
-      const __m256i in = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src));
-      _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst),
-                          _mm256_permutevar8x32_epi32(DecodeLanes(in), join));
-    }
-  }
-  DecodeScalar(src, groups, dst, values);
+  if (groups < 8 || !IsBase64ValuesHere(values)) return DecodeScalar(src, groups, dst, values);
+  DecodeBlocks(src, groups, dst, [](const std::uint8_t* in) { return Load(in); });
 }
 
 void EncodeAvx2Utf16(const std::uint8_t* src, std::size_t groups, char16_t* dst,
                      const std::uint8_t* alphabet) {
-  if (IsBase64Alphabet(alphabet)) {
-    for (; groups >= 10; groups -= 8, src += 24, dst += 32) {
-      const __m256i text = EncodeLanes(LoadLanes(src));
-      // Widened in registers: each character becomes its code unit.
-      _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst),
-                          _mm256_cvtepu8_epi16(_mm256_castsi256_si128(text)));
-      _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + 16),
-                          _mm256_cvtepu8_epi16(_mm256_extracti128_si256(text, 1)));
-    }
+  if (groups < 8 || !IsBase64AlphabetHere(alphabet)) {
+    return EncodeScalarUtf16(src, groups, dst, alphabet);
   }
-  EncodeScalarUtf16(src, groups, dst, alphabet);
+  EncodeAny(src, groups, dst);
 }
 
 void DecodeAvx2Utf16(const char16_t* src, std::size_t groups, std::uint8_t* dst,
                      const std::uint8_t* values) {
-  if (IsBase64Values(values)) {
-    // Narrowed with saturation: units above 255 become 255 and those of 0x8000
-    // and above 0, both outside the alphabet like the "?" the 8-bit encoding
-    // makes of them, so each decodes as 63 all the same.
-    const __m256i join = _mm256_setr_epi32(0, 1, 2, 4, 5, 6, 3, 7);
-    for (; groups >= 11; groups -= 8, src += 32, dst += 24) {
-      const __m256i low = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src));
-      const __m256i high = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + 16));
-      const __m256i in = _mm256_permute4x64_epi64(_mm256_packus_epi16(low, high), 0xD8);
-      _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst),
-                          _mm256_permutevar8x32_epi32(DecodeLanes(in), join));
-    }
-  }
-  DecodeScalarUtf16(src, groups, dst, values);
+  if (groups < 8 || !IsBase64ValuesHere(values)) return DecodeScalarUtf16(src, groups, dst, values);
+  DecodeBlocks(src, groups, dst, ReadUnits);
 }
 
 }  // namespace coder::kernels

@@ -25,8 +25,11 @@ std::uint64_t SavedState() {
   return (std::uint64_t{high} << 32) | low;
 }
 
-// Best first, scalar last. A kernel needs both the instructions its file is
-// built with and the operating system's support for their registers.
+// Best first, scalar last: AVX-512, AVX2, scalar. A kernel needs both the
+// instructions its file is built with (CPUID: AVX2; AVX-512 F, BW, VL and
+// VBMI) and the operating system's support for their registers (XCR0). The
+// order is fixed, from the width of the registers, not measured on this
+// processor: the first kernel it supports is the one in use.
 std::vector<const Kernel*> Supported() {
   std::vector<const Kernel*> best_first;
   unsigned a, b, c, d;

@@ -5,6 +5,10 @@
 // the best one this processor and operating system support, unless the
 // environment variable QUENDEREL_CODER_KERNEL names one ("scalar", "avx2",
 // "avx512"), which tests and benchmarks use to reach each kernel.
+//
+// A kernel touches no byte outside its whole groups of input and output and
+// its table; input and output never overlap, so a kernel may write an output
+// byte twice.
 #pragma once
 
 #include <cstddef>

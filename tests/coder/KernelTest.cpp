@@ -186,9 +186,11 @@ void ExpectUtf16DecodeLikeScalar(const Units& in, const Tables& tables) {
 
 class KernelTest : public testing::TestWithParam<Tables> {};
 
+// Every length up to 300 groups, and every one of 8 lengths past 1024 groups,
+// where a kernel may start to align its stores to the output.
 TEST_P(KernelTest, EveryLength) {
   std::mt19937 rng(1);
-  for (std::size_t groups = 0; groups <= 300; ++groups) {
+  for (std::size_t groups = 0; groups <= 1032; groups = groups == 300 ? 1024 : groups + 1) {
     const Bytes data = Random(3 * groups, rng);
     ExpectLikeScalar(kEncode, data, GetParam());
     Bytes text(4 * groups);
@@ -290,16 +292,16 @@ TEST(KernelKnownTest, BytesOutsideTheAlphabetAre63) {
   }
 }
 
-// Outputs of several MiB, which a kernel may stream past the caches, at a few
-// alignments.
+// Outputs of more than 16 MiB, which a kernel may stream past the caches, at
+// a few alignments.
 TEST(KernelKnownTest, LargeInputs) {
   std::mt19937 rng(3);
   const Tables base64 = AllTables().front();
   for (std::size_t extra = 0; extra < 2; ++extra) {
-    ExpectLikeScalar(kEncode, Random(3 * (2'500'000 + extra), rng), base64);
-    ExpectLikeScalar(kDecode, Random(4 * (3'300'000 + extra), rng), base64);
-    ExpectUtf16EncodeLikeScalar(Random(3 * (1'300'000 + extra), rng), base64);
-    ExpectUtf16DecodeLikeScalar(RandomUnits(4 * (3'300'000 + extra), rng), base64);
+    ExpectLikeScalar(kEncode, Random(3 * (4'300'000 + extra), rng), base64);
+    ExpectLikeScalar(kDecode, Random(4 * (5'700'000 + extra), rng), base64);
+    ExpectUtf16EncodeLikeScalar(Random(3 * (2'200'000 + extra), rng), base64);
+    ExpectUtf16DecodeLikeScalar(RandomUnits(4 * (5'700'000 + extra), rng), base64);
   }
 }
 
