@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "platform/LargeBuffer.h"
-#include "textarea/TextBufferLayout.h"
+#include "textarea/qt/TextBufferString.h"
 
 namespace app {
 namespace {

@@ -22,7 +22,7 @@
 #include <string>
 #include <vector>
 
-#include "textarea/TextBufferEdit.h"
+#include "textarea/qt/TextBufferEdit.h"
 
 namespace {
 

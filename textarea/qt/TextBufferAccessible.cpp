@@ -1,12 +1,11 @@
-#include "textarea/TextBufferAccessible.h"
+#include "textarea/qt/TextBufferAccessible.h"
 
 #include <QTextBoundaryFinder>
 #include <QTimer>
 #include <algorithm>
 #include <climits>
 
-#include "textarea/TextBufferEdit.h"
-#include "textarea/TextBufferLayout.h"
+#include "textarea/qt/TextBufferEdit.h"
 
 namespace {
 
@@ -29,23 +28,6 @@ std::pair<qsizetype, qsizetype> segmentAt(const QString& text, qsizetype offset,
   qsizetype end = finder.toNextBoundary();
   if (end < 0) end = last - first;
   return {first + start, first + std::max(end, start + 1)};
-}
-
-// The line between line breaks around `offset` with the break that ends
-// it, within `reach` characters either side.
-std::pair<qsizetype, qsizetype> paragraphAt(const QString& text, qsizetype offset,
-                                            qsizetype reach) {
-  // The LF of a CR LF belongs with its CR.
-  if (offset > 0 && text[offset] == u'\n' && text[offset - 1] == u'\r') --offset;
-  const qsizetype first = std::max<qsizetype>(0, offset - reach);
-  const qsizetype last = std::min(text.size(), offset + reach);
-  qsizetype start = offset;
-  while (start > first && !isLineBreak(text[start - 1])) --start;
-  qsizetype end = offset;
-  while (end < last && !isLineBreak(text[end])) ++end;
-  if (end < last)
-    end += (text[end] == u'\r' && end + 1 < text.size() && text[end + 1] == u'\n') ? 2 : 1;
-  return {start, end};
 }
 
 // A removal that emptied the text, held back until the event loop next
@@ -306,7 +288,7 @@ TextBufferAccessible::Range TextBufferAccessible::unitAt(qsizetype offset,
       return {std::max(start, offset - kUnitReach), std::min(end, offset + kUnitReach)};
     }
     case QAccessible::ParagraphBoundary:
-      return paragraphAt(text, offset, kUnitReach);
+      return textarea::paragraphAt(viewOf(text), offset, kUnitReach);
     case QAccessible::NoBoundary:
       break;
   }

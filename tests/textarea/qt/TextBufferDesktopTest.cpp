@@ -10,9 +10,9 @@
 #include <memory>
 #include <vector>
 
-#include "tests/textarea/SampleText.h"
-#include "textarea/TextBufferAccessible.h"
-#include "textarea/TextBufferEdit.h"
+#include "tests/textarea/qt/SampleText.h"
+#include "textarea/qt/TextBufferAccessible.h"
+#include "textarea/qt/TextBufferEdit.h"
 
 namespace {
 

@@ -8,11 +8,13 @@
 #include <QString>
 #include <cstdint>
 #include <memory>
+#include <string_view>
 #include <utility>
 
-#include "textarea/TextBufferLayout.h"
-#include "textarea/TextBufferMetrics.h"
-#include "textarea/TextBufferUndo.h"
+#include "textarea/core/TextBufferLayout.h"
+#include "textarea/core/TextBufferUndo.h"
+#include "textarea/qt/TextBufferMetrics.h"
+#include "textarea/qt/TextBufferString.h"
 
 class QMenu;
 
@@ -125,6 +127,10 @@ class TextBufferEdit : public QAbstractScrollArea {
     bool trailing;
   };
 
+  using Step = textarea::TextBufferStep<QString>;
+
+  std::u16string_view view() const { return viewOf(text_); }
+
   // Layout.
   std::int64_t wrapWidth() const;
   void ensureLayout() const;
@@ -138,14 +144,13 @@ class TextBufferEdit : public QAbstractScrollArea {
   void ensureRowVisible(qsizetype row, qsizetype position);
 
   // Editing.
-  void replace(qsizetype position, qsizetype length, const QString& text,
-               TextBufferUndo::Kind kind);
+  void replace(qsizetype position, qsizetype length, const QString& text, textarea::EditKind kind);
   // Puts `text` in place of `removed`, the characters at `position`, in the
   // text and the layout, and tells assistive technology; positions after the
   // change move with it. Callers read `removed` once for the undo history too.
   void splice(qsizetype position, const QString& removed, const QString& text);
-  void replaceSelection(const QString& text, TextBufferUndo::Kind kind);
-  void applyStep(TextBufferStep step, bool undoing);
+  void replaceSelection(const QString& text, textarea::EditKind kind);
+  void applyStep(Step step, bool undoing);
   void deleteBackward(bool word);
   void deleteForward(bool word);
   void changed();
@@ -156,11 +161,6 @@ class TextBufferEdit : public QAbstractScrollArea {
   // Caret and selection.
   void moveCaret(Caret caret, bool select);
   void setCaret(qsizetype cursor, qsizetype anchor, bool trailing = false);
-  qsizetype nextPosition(qsizetype position) const;
-  qsizetype previousPosition(qsizetype position) const;
-  qsizetype nextWord(qsizetype position) const;
-  qsizetype previousWord(qsizetype position) const;
-  qsizetype snap(qsizetype position) const;
   Caret verticalMove(qsizetype rows);
   bool navigate(QKeyEvent* event);
   void restartBlink();
@@ -177,16 +177,15 @@ class TextBufferEdit : public QAbstractScrollArea {
   // be refused.
   qsizetype dropPosition(const QDropEvent* event) const;
   void setDropCaret(qsizetype position);
-  // The start and end of the line (between line breaks) holding `position`.
-  std::pair<qsizetype, qsizetype> lineAt(qsizetype position) const;
 
   // Drawing.
   void drawRun(QPainter& painter, qsizetype first, qsizetype last, qreal x, int baseline) const;
   void drawPreedit(QPainter& painter) const;
 
   QString text_;
+  QStringSource source_{text_};
   std::unique_ptr<TextBufferMetrics> metrics_;
-  mutable TextBufferLayout layout_;
+  mutable textarea::TextBufferLayout layout_;
   mutable bool layoutDirty_ = true;
 
   qsizetype cursor_ = 0;
@@ -195,7 +194,7 @@ class TextBufferEdit : public QAbstractScrollArea {
   qsizetype reportedCursor_ = 0;
   qsizetype reportedAnchor_ = 0;
   std::int64_t goalX_ = -1;  // x kept by Up and Down; -1 when unset
-  TextBufferUndo undo_;
+  textarea::TextBufferUndo<QString> undo_;
   bool readOnly_ = false;
   bool wordWrap_ = true;
 
