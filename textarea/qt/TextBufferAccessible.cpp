@@ -6,6 +6,7 @@
 #include <climits>
 
 #include "textarea/qt/TextBufferEdit.h"
+#include "textarea/qt/TextBufferEditListener.h"
 
 namespace {
 
@@ -72,19 +73,24 @@ void sendCaret(TextBufferEdit* edit) {
   QAccessible::updateAccessibility(&event);
 }
 
-}  // namespace
-
-TextBufferAccessible::TextBufferAccessible(TextBufferEdit* edit)
-    : QAccessibleWidget(edit, QAccessible::EditableText) {}
-
-QAccessibleInterface* TextBufferAccessible::create(const QString& className, QObject* object) {
+QAccessibleInterface* createInterface(const QString& className, QObject* object) {
   if (className != QLatin1String("TextBufferEdit")) return nullptr;
   auto* edit = qobject_cast<TextBufferEdit*>(object);
   return edit ? new TextBufferAccessible(edit) : nullptr;
 }
 
-void TextBufferAccessible::textReplaced(TextBufferEdit* edit, qsizetype position,
-                                        const QString& removed, const QString& inserted) {
+// A whole text replaced is one update, and so is a text emptied and then
+// filled before the event loop next runs.
+class ScreenReaderReports final : public TextBufferEditListener {
+ public:
+  void textReplaced(TextBufferEdit* edit, qsizetype position, const QString& removed,
+                    const QString& inserted) override;
+  void caretMoved(TextBufferEdit* edit, qsizetype cursor, qsizetype anchor) override;
+  void readOnlyChanged(TextBufferEdit* edit) override;
+};
+
+void ScreenReaderReports::textReplaced(TextBufferEdit* edit, qsizetype position,
+                                       const QString& removed, const QString& inserted) {
   if (!QAccessible::isActive() || (removed.isEmpty() && inserted.isEmpty())) return;
   if (HeldRemoval* held = HeldRemoval::of(edit)) {
     const QString emptied = held->removed();
@@ -111,7 +117,7 @@ void TextBufferAccessible::textReplaced(TextBufferEdit* edit, qsizetype position
   sendTextEvent(edit, toInt(position), removed, inserted);
 }
 
-void TextBufferAccessible::caretMoved(TextBufferEdit* edit, qsizetype cursor, qsizetype anchor) {
+void ScreenReaderReports::caretMoved(TextBufferEdit* edit, qsizetype cursor, qsizetype anchor) {
   if (!QAccessible::isActive() || HeldRemoval::of(edit) != nullptr) return;
   const qsizetype start = std::min(edit->cursorPosition(), edit->anchorPosition());
   const qsizetype end = std::max(edit->cursorPosition(), edit->anchorPosition());
@@ -128,13 +134,28 @@ void TextBufferAccessible::caretMoved(TextBufferEdit* edit, qsizetype cursor, qs
   }
 }
 
-void TextBufferAccessible::readOnlyChanged(TextBufferEdit* edit) {
+void ScreenReaderReports::readOnlyChanged(TextBufferEdit* edit) {
   if (!QAccessible::isActive()) return;
   QAccessible::State changed;
   changed.editable = true;
   changed.readOnly = true;
   QAccessibleStateChangeEvent event(edit, changed);
   QAccessible::updateAccessibility(&event);
+}
+
+}  // namespace
+
+TextBufferAccessible::TextBufferAccessible(TextBufferEdit* edit)
+    : QAccessibleWidget(edit, QAccessible::EditableText) {}
+
+void TextBufferAccessible::install() {
+  static ScreenReaderReports reports;
+  static const bool installed = [] {
+    QAccessible::installFactory(&createInterface);
+    TextBufferEdit::setListener(&reports);
+    return true;
+  }();
+  Q_UNUSED(installed);
 }
 
 TextBufferEdit* TextBufferAccessible::edit() const {

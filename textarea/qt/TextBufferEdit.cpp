@@ -1,6 +1,5 @@
 #include "textarea/qt/TextBufferEdit.h"
 
-#include <QAccessible>
 #include <QAction>
 #include <QClipboard>
 #include <QContextMenuEvent>
@@ -19,7 +18,7 @@
 #include <climits>
 #include <iterator>
 
-#include "textarea/qt/TextBufferAccessible.h"
+#include "textarea/qt/TextBufferEditListener.h"
 
 using textarea::EditKind;
 using textarea::nextPosition;
@@ -32,6 +31,8 @@ constexpr int kTopMargin = 1;
 // Characters either side of the caret that an input method gets to see.
 constexpr qsizetype kSurrounding = 256;
 constexpr int kDragScrollInterval = 50;
+
+TextBufferEditListener* listener = nullptr;
 
 enum class Motion {
   NextChar,
@@ -125,18 +126,15 @@ TextBufferEdit::TextBufferEdit(QWidget* parent)
   viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
   viewport()->setCursor(Qt::IBeamCursor);
   setAcceptDrops(true);
-  static const bool accessible = [] {
-    QAccessible::installFactory(&TextBufferAccessible::create);
-    return true;
-  }();
-  Q_UNUSED(accessible);
 }
 
 TextBufferEdit::~TextBufferEdit() = default;
 
+void TextBufferEdit::setListener(TextBufferEditListener* newListener) { listener = newListener; }
+
 void TextBufferEdit::setText(const QString& text) {
-  // Kept, shared, only for assistive technology's one update event.
-  const QString replaced = QAccessible::isActive() ? text_ : QString();
+  // Kept, shared, only for the listener's one update.
+  const QString replaced = listener ? text_ : QString();
   text_ = text;
   undo_.clear();
   cursor_ = anchor_ = 0;
@@ -147,7 +145,7 @@ void TextBufferEdit::setText(const QString& text) {
   verticalScrollBar()->setValue(0);
   horizontalScrollBar()->setValue(0);
   viewport()->update();
-  TextBufferAccessible::textReplaced(this, 0, replaced, text_);
+  if (listener) listener->textReplaced(this, 0, replaced, text_);
   reportCaret();
   emit textChanged();
 }
@@ -173,7 +171,7 @@ void TextBufferEdit::setWordWrap(bool on) {
 void TextBufferEdit::setReadOnly(bool on) {
   if (on == readOnly_) return;
   readOnly_ = on;
-  TextBufferAccessible::readOnlyChanged(this);
+  if (listener) listener->readOnlyChanged(this);
   setAttribute(Qt::WA_InputMethodEnabled, !on);
   viewport()->update();
 }
@@ -769,7 +767,7 @@ void TextBufferEdit::splice(qsizetype position, const QString& removed, const QS
   if (!layoutDirty_) layout_.update(position, length, text.size());
   cursor_ = textarea::followEdit(cursor_, position, length, text.size());
   anchor_ = textarea::followEdit(anchor_, position, length, text.size());
-  TextBufferAccessible::textReplaced(this, position, removed, text);
+  if (listener) listener->textReplaced(this, position, removed, text);
 }
 
 void TextBufferEdit::replaceSelection(const QString& text, EditKind kind) {
@@ -849,7 +847,7 @@ void TextBufferEdit::reportCaret() {
   const qsizetype anchor = reportedAnchor_;
   reportedCursor_ = cursor_;
   reportedAnchor_ = anchor_;
-  TextBufferAccessible::caretMoved(this, cursor, anchor);
+  if (listener) listener->caretMoved(this, cursor, anchor);
 }
 
 TextBufferEdit::Caret TextBufferEdit::verticalMove(qsizetype rows) {

@@ -17,13 +17,15 @@
 #include "textarea/qt/TextBufferString.h"
 
 class QMenu;
+class TextBufferEditListener;
 
 // The text lives in one QString; only the rows on screen are drawn, and the
 // row layout is a list of row starts kept up to date edit by edit. CR LF, a
 // lone CR and a lone LF each end a line, and Enter inserts CR LF. Tab is not
 // typed: it moves the focus. With word wrap, lines wrap at any character.
-// Screen readers reach it through TextBufferAccessible; where the platform
-// has a primary selection, selecting sets it and a middle click pastes it.
+// Its edits, caret moves and read-only changes go to one listener, which
+// TextBufferAccessible installs for screen readers; where the platform has
+// a primary selection, selecting sets it and a middle click pastes it.
 class TextBufferEdit : public QAbstractScrollArea {
   Q_OBJECT
   Q_PROPERTY(QString text READ text WRITE setText NOTIFY textChanged USER true)
@@ -37,6 +39,9 @@ class TextBufferEdit : public QAbstractScrollArea {
 
   explicit TextBufferEdit(QWidget* parent = nullptr);
   ~TextBufferEdit() override;
+
+  // The listener every text area tells of its changes; none at first.
+  static void setListener(TextBufferEditListener* listener);
 
   const QString& text() const { return text_; }
   // Replaces the text and clears the undo history; the caret goes to the
@@ -146,7 +151,7 @@ class TextBufferEdit : public QAbstractScrollArea {
   // Editing.
   void replace(qsizetype position, qsizetype length, const QString& text, textarea::EditKind kind);
   // Puts `text` in place of `removed`, the characters at `position`, in the
-  // text and the layout, and tells assistive technology; positions after the
+  // text and the layout, and tells the listener; positions after the
   // change move with it. Callers read `removed` once for the undo history too.
   void splice(qsizetype position, const QString& removed, const QString& text);
   void replaceSelection(const QString& text, textarea::EditKind kind);
@@ -164,8 +169,8 @@ class TextBufferEdit : public QAbstractScrollArea {
   Caret verticalMove(qsizetype rows);
   bool navigate(QKeyEvent* event);
   void restartBlink();
-  // Tells assistive technology where the caret and the selection are, when
-  // that has changed since it was last told.
+  // Tells the listener where the caret and the selection are, when that
+  // has changed since it was last told.
   void reportCaret();
   // Selects from `start` to `end`, the caret at the end, as a double or a
   // triple click does.

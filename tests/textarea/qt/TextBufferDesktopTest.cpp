@@ -149,6 +149,7 @@ class TextBufferDesktopTest : public QObject {
 };
 
 void TextBufferDesktopTest::initTestCase() {
+  TextBufferAccessible::install();
   // The bridge switches on once it has found the AT-SPI bus.
   QTRY_VERIFY_WITH_TIMEOUT(QAccessible::isActive(), 10000);
   QAccessible::installUpdateHandler(&record);
