@@ -21,6 +21,7 @@
 #include "textarea/qt/TextBufferEditListener.h"
 
 using textarea::EditKind;
+using textarea::Motion;
 using textarea::nextPosition;
 using textarea::previousPosition;
 using textarea::snap;
@@ -33,21 +34,6 @@ constexpr qsizetype kSurrounding = 256;
 constexpr int kDragScrollInterval = 50;
 
 TextBufferEditListener* listener = nullptr;
-
-enum class Motion {
-  NextChar,
-  PreviousChar,
-  NextWord,
-  PreviousWord,
-  StartOfLine,
-  EndOfLine,
-  StartOfDocument,
-  EndOfDocument,
-  NextLine,
-  PreviousLine,
-  NextPage,
-  PreviousPage,
-};
 
 struct MotionKeys {
   QKeySequence::StandardKey move;
@@ -727,9 +713,8 @@ TextBufferEdit::Caret TextBufferEdit::caretAt(QPoint point) const {
       std::clamp<qsizetype>(verticalScrollBar()->value() +
                                 (offset < 0 ? (offset - height + 1) / height : offset / height),
                             0, layout_.rowCount() - 1);
-  const qsizetype position =
-      layout_.hit(row, units(point.x() - kTextMargin + horizontalScrollBar()->value()));
-  return {position, position == layout_.rowEnd(row) && layout_.wraps(row)};
+  return textarea::caretInRow(layout_, row,
+                              units(point.x() - kTextMargin + horizontalScrollBar()->value()));
 }
 
 QRect TextBufferEdit::caretRect() const { return caretRectAt(caretRow(), cursor_); }
@@ -850,17 +835,6 @@ void TextBufferEdit::reportCaret() {
   if (listener) listener->caretMoved(this, cursor, anchor);
 }
 
-TextBufferEdit::Caret TextBufferEdit::verticalMove(qsizetype rows) {
-  const qsizetype row = caretRow();
-  if (goalX_ < 0) goalX_ = layout_.x(row, cursor_);
-  const qsizetype target = row + rows;
-  // Past the first or last row, the caret goes to that end of the text.
-  if (target < 0) return {0, false};
-  if (target >= layout_.rowCount()) return {text_.size(), false};
-  const qsizetype position = layout_.hit(target, goalX_);
-  return {position, position == layout_.rowEnd(target) && layout_.wraps(target)};
-}
-
 bool TextBufferEdit::navigate(QKeyEvent* event) {
   const auto keys = std::find_if(
       std::begin(kMotions), std::end(kMotions),
@@ -868,51 +842,13 @@ bool TextBufferEdit::navigate(QKeyEvent* event) {
   if (keys == std::end(kMotions)) return false;
   const bool select = event->matches(keys->select);
   ensureLayout();
-  std::int64_t goal = -1;  // x that Up and Down keep
-  Caret caret{cursor_, false};
-  switch (keys->motion) {
-    case Motion::NextChar:
-      caret.position =
-          !select && hasSelectedText() ? std::max(cursor_, anchor_) : nextPosition(view(), cursor_);
-      break;
-    case Motion::PreviousChar:
-      caret.position = !select && hasSelectedText() ? std::min(cursor_, anchor_)
-                                                    : previousPosition(view(), cursor_);
-      break;
-    case Motion::NextWord:
-      caret.position = textarea::nextWord(view(), cursor_);
-      break;
-    case Motion::PreviousWord:
-      caret.position = textarea::previousWord(view(), cursor_);
-      break;
-    case Motion::StartOfLine:
-      caret.position = layout_.rowStart(caretRow());
-      break;
-    case Motion::EndOfLine: {
-      const qsizetype row = caretRow();
-      caret = {layout_.rowEnd(row), layout_.wraps(row)};
-      break;
-    }
-    case Motion::StartOfDocument:
-      caret.position = 0;
-      break;
-    case Motion::EndOfDocument:
-      caret.position = text_.size();
-      break;
-    case Motion::NextLine:
-    case Motion::PreviousLine:
-      caret = verticalMove(keys->motion == Motion::NextLine ? 1 : -1);
-      goal = goalX_;
-      break;
-    case Motion::NextPage:
-    case Motion::PreviousPage: {
-      // The page scrolls with the caret, which keeps its place on screen.
-      const int page = keys->motion == Motion::NextPage ? visibleRows() : -visibleRows();
-      caret = verticalMove(page);
-      goal = goalX_;
-      verticalScrollBar()->setValue(verticalScrollBar()->value() + page);
-      break;
-    }
+  std::int64_t goal = goalX_;
+  const Caret caret = textarea::moveCaret(layout_, view(), {cursor_, anchor_, trailing_},
+                                          keys->motion, select, visibleRows(), &goal);
+  if (keys->motion == Motion::NextPage || keys->motion == Motion::PreviousPage) {
+    // The page scrolls with the caret, which keeps its place on screen.
+    const int page = keys->motion == Motion::NextPage ? visibleRows() : -visibleRows();
+    verticalScrollBar()->setValue(verticalScrollBar()->value() + page);
   }
   moveCaret(caret, select);
   goalX_ = goal;

@@ -11,6 +11,7 @@
 #include <string_view>
 #include <utility>
 
+#include "textarea/core/CaretMotion.h"
 #include "textarea/core/TextBufferLayout.h"
 #include "textarea/core/TextBufferUndo.h"
 #include "textarea/qt/TextBufferMetrics.h"
@@ -126,11 +127,7 @@ class TextBufferEdit : public QAbstractScrollArea {
   void timerEvent(QTimerEvent* event) override;
 
  private:
-  // Where a caret stands: a position, and at a wrap, which of the two rows.
-  struct Caret {
-    qsizetype position;
-    bool trailing;
-  };
+  using Caret = textarea::Caret;
 
   using Step = textarea::TextBufferStep<QString>;
 
@@ -166,7 +163,6 @@ class TextBufferEdit : public QAbstractScrollArea {
   // Caret and selection.
   void moveCaret(Caret caret, bool select);
   void setCaret(qsizetype cursor, qsizetype anchor, bool trailing = false);
-  Caret verticalMove(qsizetype rows);
   bool navigate(QKeyEvent* event);
   void restartBlink();
   // Tells the listener where the caret and the selection are, when that
