@@ -56,10 +56,11 @@ void TextBufferLayout::relayout(std::int64_t wrapWidth) {
     marks_.clear();
   }
   std::vector<Mark>* marks = wrapping() ? nullptr : &marks_;
+  const std::u16string_view text = source_.text();
   TextIndex start = 0;
   for (;;) {
     std::int64_t width = 0;
-    const TextIndex next = layRow(start, start, 0, &width, marks);
+    const TextIndex next = layRow(text, start, start, 0, &width, marks);
     if (!wrapping()) widths_.push_back(width);
     if (next < 0) break;
     rows_.push_back(next);
@@ -72,7 +73,8 @@ void TextBufferLayout::update(TextIndex position, TextIndex removed, TextIndex i
   // When most of the text is new (a whole text added to an emptied area),
   // laying it out afresh walks at most twice as far, and fills one list made
   // at its final size instead of growing a second list and copying it in.
-  if (inserted > size(source_.text()) / 2) {
+  const std::u16string_view text = source_.text();
+  if (inserted > size(text) / 2) {
     relayout(wrap_);
     return;
   }
@@ -100,7 +102,8 @@ void TextBufferLayout::update(TextIndex position, TextIndex removed, TextIndex i
   std::int64_t x = origin.x;
   for (;;) {
     std::int64_t width = 0;
-    const TextIndex following = layRow(start, from, x, &width, wrapping() ? nullptr : &freshMarks);
+    const TextIndex following =
+        layRow(text, start, from, x, &width, wrapping() ? nullptr : &freshMarks);
     if (!wrapping()) freshWidths.push_back(width);
     if (following < 0) break;
     while (next < oldCount && rows_[next] + delta < following) ++next;
@@ -287,9 +290,9 @@ std::int32_t TextBufferLayout::advanceAt(std::u16string_view text, TextIndex pos
   return advances_->measure(unit);
 }
 
-TextIndex TextBufferLayout::layRow(TextIndex rowStart, TextIndex from, std::int64_t x,
-                                   std::int64_t* width, std::vector<Mark>* marks) const {
-  const std::u16string_view text = source_.text();
+TextIndex TextBufferLayout::layRow(std::u16string_view text, TextIndex rowStart, TextIndex from,
+                                   std::int64_t x, std::int64_t* width,
+                                   std::vector<Mark>* marks) const {
   const char16_t* s = text.data();
   const TextIndex n = size(text);
   const std::int32_t* table = advances_->table();

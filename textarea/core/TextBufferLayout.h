@@ -72,10 +72,11 @@ class TextBufferLayout {
 
   bool wrapping() const { return wrap_ > 0; }
   std::int32_t advanceAt(std::u16string_view text, TextIndex position, int* length) const;
-  // Walks the row starting at `rowStart` from `from` (at `x`) to its end;
-  // returns the next row's start, or -1 when the text ends in this row.
-  TextIndex layRow(TextIndex rowStart, TextIndex from, std::int64_t x, std::int64_t* width,
-                   std::vector<Mark>* marks) const;
+  // Walks the row of `text` starting at `rowStart` from `from` (at `x`) to
+  // its end; returns the next row's start, or -1 when the text ends in this
+  // row. The caller asks the source for the text once for all its rows.
+  TextIndex layRow(std::u16string_view text, TextIndex rowStart, TextIndex from, std::int64_t x,
+                   std::int64_t* width, std::vector<Mark>* marks) const;
   // Follows an edit inside the characters of one no-wrap row that neither
   // adds nor removes a line break, by walking only to the next mark and
   // shifting the rest of the row; false when the edit is not such an edit.
