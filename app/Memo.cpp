@@ -3,7 +3,8 @@
 #include <algorithm>
 
 #include "platform/LargeBuffer.h"
-#include "textarea/TextBufferLayout.h"
+#include "textarea/qt/TextBufferAccessible.h"
+#include "textarea/qt/TextBufferString.h"
 
 namespace app {
 namespace {
@@ -77,7 +78,10 @@ void AppendLine(TextBufferEdit* edit, const std::function<void(coder::ITextBuffe
 
 }  // namespace
 
-TMemo::TMemo(QWidget* parent) : FEdit(new TextBufferEdit(parent)), FLines(FEdit) {}
+TMemo::TMemo(QWidget* parent) : FEdit(new TextBufferEdit(parent)), FLines(FEdit) {
+  // Screen readers read and edit the memo as they do Qt's own text controls.
+  TextBufferAccessible::install();
+}
 
 void TMemo::AddLine(const std::function<void(coder::ITextBuffer&)>& Write) {
   AppendLine(FEdit, Write);

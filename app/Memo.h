@@ -8,7 +8,7 @@
 
 #include "convert/Surfaces.h"
 #include "platform/Strings.h"
-#include "textarea/TextBufferEdit.h"
+#include "textarea/qt/TextBufferEdit.h"
 
 namespace app {
 

@@ -22,7 +22,8 @@
 #include <string>
 #include <vector>
 
-#include "textarea/TextBufferEdit.h"
+#include "textarea/qt/TextBufferAccessible.h"
+#include "textarea/qt/TextBufferEdit.h"
 
 namespace {
 
@@ -279,6 +280,7 @@ void benchPlainTextEdit(int megabytes) {
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
+  TextBufferAccessible::install();
   // Qt's accessibility bridge switches on once it has found the AT-SPI bus.
   if (qEnvironmentVariableIsSet("QT_LINUX_ACCESSIBILITY_ALWAYS_ON")) {
     const Clock::time_point start = Clock::now();

@@ -10,9 +10,9 @@
 #include <memory>
 #include <vector>
 
-#include "tests/textarea/SampleText.h"
-#include "textarea/TextBufferAccessible.h"
-#include "textarea/TextBufferEdit.h"
+#include "tests/textarea/qt/SampleText.h"
+#include "textarea/qt/TextBufferAccessible.h"
+#include "textarea/qt/TextBufferEdit.h"
 
 namespace {
 
@@ -149,6 +149,7 @@ class TextBufferDesktopTest : public QObject {
 };
 
 void TextBufferDesktopTest::initTestCase() {
+  TextBufferAccessible::install();
   // The bridge switches on once it has found the AT-SPI bus.
   QTRY_VERIFY_WITH_TIMEOUT(QAccessible::isActive(), 10000);
   QAccessible::installUpdateHandler(&record);

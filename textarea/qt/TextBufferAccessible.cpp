@@ -1,12 +1,12 @@
-#include "textarea/TextBufferAccessible.h"
+#include "textarea/qt/TextBufferAccessible.h"
 
 #include <QTextBoundaryFinder>
 #include <QTimer>
 #include <algorithm>
 #include <climits>
 
-#include "textarea/TextBufferEdit.h"
-#include "textarea/TextBufferLayout.h"
+#include "textarea/qt/TextBufferEdit.h"
+#include "textarea/qt/TextBufferEditListener.h"
 
 namespace {
 
@@ -29,23 +29,6 @@ std::pair<qsizetype, qsizetype> segmentAt(const QString& text, qsizetype offset,
   qsizetype end = finder.toNextBoundary();
   if (end < 0) end = last - first;
   return {first + start, first + std::max(end, start + 1)};
-}
-
-// The line between line breaks around `offset` with the break that ends
-// it, within `reach` characters either side.
-std::pair<qsizetype, qsizetype> paragraphAt(const QString& text, qsizetype offset,
-                                            qsizetype reach) {
-  // The LF of a CR LF belongs with its CR.
-  if (offset > 0 && text[offset] == u'\n' && text[offset - 1] == u'\r') --offset;
-  const qsizetype first = std::max<qsizetype>(0, offset - reach);
-  const qsizetype last = std::min(text.size(), offset + reach);
-  qsizetype start = offset;
-  while (start > first && !isLineBreak(text[start - 1])) --start;
-  qsizetype end = offset;
-  while (end < last && !isLineBreak(text[end])) ++end;
-  if (end < last)
-    end += (text[end] == u'\r' && end + 1 < text.size() && text[end + 1] == u'\n') ? 2 : 1;
-  return {start, end};
 }
 
 // A removal that emptied the text, held back until the event loop next
@@ -90,19 +73,24 @@ void sendCaret(TextBufferEdit* edit) {
   QAccessible::updateAccessibility(&event);
 }
 
-}  // namespace
-
-TextBufferAccessible::TextBufferAccessible(TextBufferEdit* edit)
-    : QAccessibleWidget(edit, QAccessible::EditableText) {}
-
-QAccessibleInterface* TextBufferAccessible::create(const QString& className, QObject* object) {
+QAccessibleInterface* createInterface(const QString& className, QObject* object) {
   if (className != QLatin1String("TextBufferEdit")) return nullptr;
   auto* edit = qobject_cast<TextBufferEdit*>(object);
   return edit ? new TextBufferAccessible(edit) : nullptr;
 }
 
-void TextBufferAccessible::textReplaced(TextBufferEdit* edit, qsizetype position,
-                                        const QString& removed, const QString& inserted) {
+// A whole text replaced is one update, and so is a text emptied and then
+// filled before the event loop next runs.
+class ScreenReaderReports final : public TextBufferEditListener {
+ public:
+  void textReplaced(TextBufferEdit* edit, qsizetype position, const QString& removed,
+                    const QString& inserted) override;
+  void caretMoved(TextBufferEdit* edit, qsizetype cursor, qsizetype anchor) override;
+  void readOnlyChanged(TextBufferEdit* edit) override;
+};
+
+void ScreenReaderReports::textReplaced(TextBufferEdit* edit, qsizetype position,
+                                       const QString& removed, const QString& inserted) {
   if (!QAccessible::isActive() || (removed.isEmpty() && inserted.isEmpty())) return;
   if (HeldRemoval* held = HeldRemoval::of(edit)) {
     const QString emptied = held->removed();
@@ -129,7 +117,7 @@ void TextBufferAccessible::textReplaced(TextBufferEdit* edit, qsizetype position
   sendTextEvent(edit, toInt(position), removed, inserted);
 }
 
-void TextBufferAccessible::caretMoved(TextBufferEdit* edit, qsizetype cursor, qsizetype anchor) {
+void ScreenReaderReports::caretMoved(TextBufferEdit* edit, qsizetype cursor, qsizetype anchor) {
   if (!QAccessible::isActive() || HeldRemoval::of(edit) != nullptr) return;
   const qsizetype start = std::min(edit->cursorPosition(), edit->anchorPosition());
   const qsizetype end = std::max(edit->cursorPosition(), edit->anchorPosition());
@@ -146,13 +134,28 @@ void TextBufferAccessible::caretMoved(TextBufferEdit* edit, qsizetype cursor, qs
   }
 }
 
-void TextBufferAccessible::readOnlyChanged(TextBufferEdit* edit) {
+void ScreenReaderReports::readOnlyChanged(TextBufferEdit* edit) {
   if (!QAccessible::isActive()) return;
   QAccessible::State changed;
   changed.editable = true;
   changed.readOnly = true;
   QAccessibleStateChangeEvent event(edit, changed);
   QAccessible::updateAccessibility(&event);
+}
+
+}  // namespace
+
+TextBufferAccessible::TextBufferAccessible(TextBufferEdit* edit)
+    : QAccessibleWidget(edit, QAccessible::EditableText) {}
+
+void TextBufferAccessible::install() {
+  static ScreenReaderReports reports;
+  static const bool installed = [] {
+    QAccessible::installFactory(&createInterface);
+    TextBufferEdit::setListener(&reports);
+    return true;
+  }();
+  Q_UNUSED(installed);
 }
 
 TextBufferEdit* TextBufferAccessible::edit() const {
@@ -306,7 +309,7 @@ TextBufferAccessible::Range TextBufferAccessible::unitAt(qsizetype offset,
       return {std::max(start, offset - kUnitReach), std::min(end, offset + kUnitReach)};
     }
     case QAccessible::ParagraphBoundary:
-      return paragraphAt(text, offset, kUnitReach);
+      return textarea::paragraphAt(viewOf(text), offset, kUnitReach);
     case QAccessible::NoBoundary:
       break;
   }

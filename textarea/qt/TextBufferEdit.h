@@ -8,20 +8,25 @@
 #include <QString>
 #include <cstdint>
 #include <memory>
+#include <string_view>
 #include <utility>
 
-#include "textarea/TextBufferLayout.h"
-#include "textarea/TextBufferMetrics.h"
-#include "textarea/TextBufferUndo.h"
+#include "textarea/core/CaretMotion.h"
+#include "textarea/core/TextBufferLayout.h"
+#include "textarea/core/TextBufferUndo.h"
+#include "textarea/qt/TextBufferMetrics.h"
+#include "textarea/qt/TextBufferString.h"
 
 class QMenu;
+class TextBufferEditListener;
 
 // The text lives in one QString; only the rows on screen are drawn, and the
 // row layout is a list of row starts kept up to date edit by edit. CR LF, a
 // lone CR and a lone LF each end a line, and Enter inserts CR LF. Tab is not
 // typed: it moves the focus. With word wrap, lines wrap at any character.
-// Screen readers reach it through TextBufferAccessible; where the platform
-// has a primary selection, selecting sets it and a middle click pastes it.
+// Its edits, caret moves and read-only changes go to one listener, which
+// TextBufferAccessible installs for screen readers; where the platform has
+// a primary selection, selecting sets it and a middle click pastes it.
 class TextBufferEdit : public QAbstractScrollArea {
   Q_OBJECT
   Q_PROPERTY(QString text READ text WRITE setText NOTIFY textChanged USER true)
@@ -35,6 +40,9 @@ class TextBufferEdit : public QAbstractScrollArea {
 
   explicit TextBufferEdit(QWidget* parent = nullptr);
   ~TextBufferEdit() override;
+
+  // The listener every text area tells of its changes; none at first.
+  static void setListener(TextBufferEditListener* listener);
 
   const QString& text() const { return text_; }
   // Replaces the text and clears the undo history; the caret goes to the
@@ -119,11 +127,11 @@ class TextBufferEdit : public QAbstractScrollArea {
   void timerEvent(QTimerEvent* event) override;
 
  private:
-  // Where a caret stands: a position, and at a wrap, which of the two rows.
-  struct Caret {
-    qsizetype position;
-    bool trailing;
-  };
+  using Caret = textarea::Caret;
+
+  using Step = textarea::TextBufferStep<QString>;
+
+  std::u16string_view view() const { return viewOf(text_); }
 
   // Layout.
   std::int64_t wrapWidth() const;
@@ -138,14 +146,13 @@ class TextBufferEdit : public QAbstractScrollArea {
   void ensureRowVisible(qsizetype row, qsizetype position);
 
   // Editing.
-  void replace(qsizetype position, qsizetype length, const QString& text,
-               TextBufferUndo::Kind kind);
+  void replace(qsizetype position, qsizetype length, const QString& text, textarea::EditKind kind);
   // Puts `text` in place of `removed`, the characters at `position`, in the
-  // text and the layout, and tells assistive technology; positions after the
+  // text and the layout, and tells the listener; positions after the
   // change move with it. Callers read `removed` once for the undo history too.
   void splice(qsizetype position, const QString& removed, const QString& text);
-  void replaceSelection(const QString& text, TextBufferUndo::Kind kind);
-  void applyStep(TextBufferStep step, bool undoing);
+  void replaceSelection(const QString& text, textarea::EditKind kind);
+  void applyStep(Step step, bool undoing);
   void deleteBackward(bool word);
   void deleteForward(bool word);
   void changed();
@@ -156,16 +163,10 @@ class TextBufferEdit : public QAbstractScrollArea {
   // Caret and selection.
   void moveCaret(Caret caret, bool select);
   void setCaret(qsizetype cursor, qsizetype anchor, bool trailing = false);
-  qsizetype nextPosition(qsizetype position) const;
-  qsizetype previousPosition(qsizetype position) const;
-  qsizetype nextWord(qsizetype position) const;
-  qsizetype previousWord(qsizetype position) const;
-  qsizetype snap(qsizetype position) const;
-  Caret verticalMove(qsizetype rows);
   bool navigate(QKeyEvent* event);
   void restartBlink();
-  // Tells assistive technology where the caret and the selection are, when
-  // that has changed since it was last told.
+  // Tells the listener where the caret and the selection are, when that
+  // has changed since it was last told.
   void reportCaret();
   // Selects from `start` to `end`, the caret at the end, as a double or a
   // triple click does.
@@ -177,16 +178,15 @@ class TextBufferEdit : public QAbstractScrollArea {
   // be refused.
   qsizetype dropPosition(const QDropEvent* event) const;
   void setDropCaret(qsizetype position);
-  // The start and end of the line (between line breaks) holding `position`.
-  std::pair<qsizetype, qsizetype> lineAt(qsizetype position) const;
 
   // Drawing.
   void drawRun(QPainter& painter, qsizetype first, qsizetype last, qreal x, int baseline) const;
   void drawPreedit(QPainter& painter) const;
 
   QString text_;
+  QStringSource source_{text_};
   std::unique_ptr<TextBufferMetrics> metrics_;
-  mutable TextBufferLayout layout_;
+  mutable textarea::TextBufferLayout layout_;
   mutable bool layoutDirty_ = true;
 
   qsizetype cursor_ = 0;
@@ -195,7 +195,7 @@ class TextBufferEdit : public QAbstractScrollArea {
   qsizetype reportedCursor_ = 0;
   qsizetype reportedAnchor_ = 0;
   std::int64_t goalX_ = -1;  // x kept by Up and Down; -1 when unset
-  TextBufferUndo undo_;
+  textarea::TextBufferUndo<QString> undo_;
   bool readOnly_ = false;
   bool wordWrap_ = true;
 

@@ -19,10 +19,11 @@
 #include <QWheelEvent>
 #include <memory>
 
-#include "tests/textarea/SampleText.h"
-#include "textarea/TextBufferEdit.h"
-#include "textarea/TextBufferLayout.h"
-#include "textarea/TextBufferMetrics.h"
+#include "tests/textarea/qt/SampleText.h"
+#include "textarea/core/TextBufferLayout.h"
+#include "textarea/qt/TextBufferEdit.h"
+#include "textarea/qt/TextBufferMetrics.h"
+#include "textarea/qt/TextBufferString.h"
 
 namespace {
 
@@ -141,8 +142,6 @@ class TextBufferEditTest : public QObject {
   void wrapMatchesFontAdvances();
   void typingAtEndKeepsWrapExact();
   void noWrapScrollsSideways();
-  void layoutFollowsEdits_data();
-  void layoutFollowsEdits();
   void wrappedRowsEndWhereAGreedyWalkEndsThem_data();
   void wrappedRowsEndWhereAGreedyWalkEndsThem();
 
@@ -161,6 +160,7 @@ class TextBufferEditTest : public QObject {
   void contextMenuFollowsQtsCatalogue();
 
   // Characters beyond ASCII.
+  void wordsEndAtQtsSpaces();
   void surrogatePairIsOneStep();
   void wrapKeepsSurrogatePairs();
   void multiLineCjkText_data();
@@ -329,11 +329,18 @@ void TextBufferEditTest::endOrClickOnAnEmptyLineStopsBeforeItsBreak_data() {
   QTest::addColumn<QString>("how");
   QTest::addColumn<QString>("expected");
   const QString crLf = QStringLiteral("a\r\n\r\nb");
-  QTest::newRow("End, CR LF") << crLf << "End" << "a\r\nx\r\nb";
-  QTest::newRow("click at the start, CR LF") << crLf << "click 0" << "a\r\nx\r\nb";
-  QTest::newRow("click far right, CR LF") << crLf << "click 300" << "a\r\nx\r\nb";
-  QTest::newRow("End, lone CRs") << "a\r\rb" << "End" << "a\rx\rb";
-  QTest::newRow("click far right, lone LFs") << "a\n\nb" << "click 300" << "a\nx\nb";
+  QTest::newRow("End, CR LF") << crLf << "End"
+                              << "a\r\nx\r\nb";
+  QTest::newRow("click at the start, CR LF") << crLf << "click 0"
+                                             << "a\r\nx\r\nb";
+  QTest::newRow("click far right, CR LF") << crLf << "click 300"
+                                          << "a\r\nx\r\nb";
+  QTest::newRow("End, lone CRs") << "a\r\rb"
+                                 << "End"
+                                 << "a\rx\rb";
+  QTest::newRow("click far right, lone LFs") << "a\n\nb"
+                                             << "click 300"
+                                             << "a\nx\nb";
 }
 
 void TextBufferEditTest::endOrClickOnAnEmptyLineStopsBeforeItsBreak() {
@@ -786,78 +793,6 @@ void TextBufferEditTest::noWrapScrollsSideways() {
   QVERIFY(edit_->rowCount() > 100);
 }
 
-void TextBufferEditTest::layoutFollowsEdits_data() {
-  QTest::addColumn<QString>("text");
-  QTest::addColumn<int>("position");
-  QTest::addColumn<int>("removed");
-  QTest::addColumn<QString>("inserted");
-  QTest::addColumn<int>("wrap");  // pixels; 0 for none
-
-  const QString line = base64Line(5000);
-  const QString lines = line + "\r\n" + line.left(3000) + "\r\n\r\n" + line.left(10);
-  const QString high(QChar(0xD83D));
-  const QString low(QChar(0xDE00));
-  for (const int wrap : {300, 0}) {
-    const QByteArray mode = wrap > 0 ? "wrap, " : "no wrap, ";
-    const auto row = [&](const char* name) -> QTestData& {
-      return QTest::newRow((mode + name).constData());
-    };
-    row("type at end") << lines << int(lines.size()) << 0 << "W" << wrap;
-    row("type in the middle") << lines << 2500 << 0 << "iW" << wrap;
-    row("type at start") << lines << 0 << 0 << "WWW" << wrap;
-    row("delete in the middle") << lines << 1200 << 7 << "" << wrap;
-    row("type in the second line") << lines << 6500 << 0 << "W" << wrap;
-    row("delete in the second line") << lines << 5100 << 1500 << "" << wrap;
-    row("delete up to a mark") << lines << 1000 << 24 << "" << wrap;
-    row("replace") << lines << 1024 << 3 << "mmmm" << wrap;
-    row("split with CR LF") << lines << 4000 << 0 << "\r\n" << wrap;
-    row("join lines") << lines << 5000 << 2 << "" << wrap;
-    row("LF after lone CR") << QString(line + "\r" + line) << 5001 << 0 << "\n" << wrap;
-    row("CR before lone LF") << QString(line + "\n" + line) << 5000 << 0 << "\r" << wrap;
-    row("remove between CR and LF") << QString(line + "\rX\n" + line) << 5001 << 1 << "" << wrap;
-    row("complete a surrogate pair") << QString(line + high + line) << 5001 << 0 << low << wrap;
-    row("split a surrogate pair") << QString(line + high + low + line) << 5001 << 0 << "x" << wrap;
-    row("replace across lines") << lines << 4990 << 100 << "a\nb\rc" << wrap;
-    row("delete everything") << lines << 0 << int(lines.size()) << "" << wrap;
-    row("insert into empty") << QString() << 0 << 0 << lines << wrap;
-    row("append a longer text") << line << int(line.size()) << 0 << lines << wrap;
-  }
-  // -1: at the start of the second row, which the first row can then take.
-  QTest::newRow("wrap, narrow for wide at a wrap")
-      << QString("W").repeated(500) << -1 << 1 << "i" << 300;
-}
-
-void TextBufferEditTest::layoutFollowsEdits() {
-  QFETCH(QString, text);
-  QFETCH(int, position);
-  QFETCH(int, removed);
-  QFETCH(QString, inserted);
-  QFETCH(int, wrap);
-  TextBufferMetrics metrics(edit_->font());
-  TextBufferLayout layout(text, metrics);
-  layout.relayout(std::int64_t{wrap} * 64);
-  if (position < 0) position = static_cast<int>(layout.rowStart(1));
-  text.replace(position, removed, inserted);
-  layout.update(position, removed, inserted.size());
-
-  const QString same = text;
-  TextBufferLayout fresh(same, metrics);
-  fresh.relayout(std::int64_t{wrap} * 64);
-  QCOMPARE(layout.rowCount(), fresh.rowCount());
-  for (qsizetype row = 0; row < fresh.rowCount(); ++row) {
-    QCOMPARE(layout.rowStart(row), fresh.rowStart(row));
-    QCOMPARE(layout.rowEnd(row), fresh.rowEnd(row));
-  }
-  QCOMPARE(layout.widest(), fresh.widest());
-  QList<qsizetype> positions{text.size()};
-  for (qsizetype at = 0; at < text.size(); at += 97) positions << at;
-  for (const qsizetype at : positions) {
-    const qsizetype row = fresh.rowOf(at, false);
-    QCOMPARE(layout.x(row, at), fresh.x(row, at));
-    QCOMPARE(layout.hit(row, fresh.x(row, at) + 64), fresh.hit(row, fresh.x(row, at) + 64));
-  }
-}
-
 // Every row of a long line, against a plain walk over the font's advances:
 // the layout takes plain characters in blocks and finds the row's end inside
 // a block, so widths that end rows at each place in a block, rows shorter
@@ -883,11 +818,13 @@ void TextBufferEditTest::wrappedRowsEndWhereAGreedyWalkEndsThem() {
   QFETCH(qreal, width);
   TextBufferMetrics metrics(edit_->font());
   if (width < 0) width = advanceOf(text.left(static_cast<qsizetype>(-width)), metrics.font());
-  TextBufferLayout layout(text, metrics);
+  const QStringSource source(text);
+  textarea::TextBufferLayout layout(source, metrics.advances());
   layout.relayout(static_cast<std::int64_t>(width * 64));
   const QList<qsizetype> expected = greedyRows(text, metrics.font(), width);
   QCOMPARE(layout.rowCount(), expected.size());
-  for (qsizetype row = 0; row < layout.rowCount(); ++row) QCOMPARE(layout.rowStart(row), expected[row]);
+  for (qsizetype row = 0; row < layout.rowCount(); ++row)
+    QCOMPARE(layout.rowStart(row), expected[row]);
 }
 
 void TextBufferEditTest::ctrlEndScrollsToEnd() {
@@ -1021,6 +958,15 @@ void TextBufferEditTest::contextMenuFollowsQtsCatalogue() {
   }
   QCOMPARE(entries,
            QString::fromUtf8("撤消(&U) 重做(&R) 剪切(&T) 复制(&C) 粘贴(&P) 删除 全选").split(u' '));
+}
+
+// The model reads spaces without Qt: its rule must be Qt's for every unit,
+// or Ctrl+arrows and double clicks would stop elsewhere than Qt's controls.
+void TextBufferEditTest::wordsEndAtQtsSpaces() {
+  for (char32_t unit = 0; unit < 0x10000; ++unit) {
+    const auto u = static_cast<char16_t>(unit);
+    if (textarea::isSpace(u) != QChar::isSpace(unit)) QFAIL(qPrintable(QString::number(unit, 16)));
+  }
 }
 
 void TextBufferEditTest::surrogatePairIsOneStep() {

@@ -7,7 +7,9 @@
 #include <QMimeData>
 #include <QScrollBar>
 
-#include "textarea/TextBufferEdit.h"
+#include "textarea/qt/TextBufferEdit.h"
+
+using textarea::EditKind;
 
 void TextBufferEdit::dragEnterEvent(QDragEnterEvent* event) {
   const qsizetype position = dropPosition(event);
@@ -59,7 +61,7 @@ void TextBufferEdit::dropEvent(QDropEvent* event) {
   } else {
     setCaret(position, position);
     undo_.seal();
-    replaceSelection(event->mimeData()->text(), TextBufferUndo::Kind::Other);
+    replaceSelection(event->mimeData()->text(), EditKind::Other);
     undo_.seal();
   }
   event->setDropAction(Qt::CopyAction);
@@ -76,11 +78,10 @@ void TextBufferEdit::moveSelection(qsizetype position) {
   undo_.seal();
   if (position < start) {
     replace(position, end - position, moved + text_.mid(position, start - position),
-            TextBufferUndo::Kind::Other);
+            EditKind::Other);
     setCaret(position + moved.size(), position);
   } else {
-    replace(start, position - start, text_.mid(end, position - end) + moved,
-            TextBufferUndo::Kind::Other);
+    replace(start, position - start, text_.mid(end, position - end) + moved, EditKind::Other);
     setCaret(position, position - moved.size());
   }
   undo_.seal();
@@ -101,7 +102,7 @@ void TextBufferEdit::pastePrimarySelection(QPoint point) {
   const Caret caret = caretAt(point);
   setCaret(caret.position, caret.position, caret.trailing);
   undo_.seal();
-  replaceSelection(text, TextBufferUndo::Kind::Other);
+  replaceSelection(text, EditKind::Other);
   undo_.seal();
 }
 

@@ -1,19 +1,21 @@
-#include "textarea/TextBufferLayout.h"
+#include "textarea/core/TextBufferLayout.h"
 
 #include <algorithm>
 #include <limits>
 
 #include "platform/LargeBuffer.h"
-#include "textarea/TextBufferMetrics.h"
 
+namespace textarea {
 namespace {
+
+TextIndex size(std::u16string_view text) { return static_cast<TextIndex>(text.size()); }
 
 // Puts `fresh` in place of [first, last) of `values`.
 template <typename T>
-void replaceRange(std::vector<T>& values, qsizetype first, qsizetype last,
+void replaceRange(std::vector<T>& values, TextIndex first, TextIndex last,
                   const std::vector<T>& fresh) {
   const auto begin = values.begin() + first;
-  const qsizetype common = std::min<qsizetype>(last - first, static_cast<qsizetype>(fresh.size()));
+  const TextIndex common = std::min<TextIndex>(last - first, static_cast<TextIndex>(fresh.size()));
   std::copy(fresh.begin(), fresh.begin() + common, begin);
   if (common < last - first) {
     values.erase(begin + common, values.begin() + last);
@@ -24,8 +26,8 @@ void replaceRange(std::vector<T>& values, qsizetype first, qsizetype last,
 
 }  // namespace
 
-TextBufferLayout::TextBufferLayout(const QString& text, TextBufferMetrics& metrics)
-    : text_(text), metrics_(&metrics) {}
+TextBufferLayout::TextBufferLayout(const TextSource& text, AdvanceTable& advances)
+    : source_(text), advances_(&advances) {}
 
 void TextBufferLayout::relayout(std::int64_t wrapWidth) {
   wrap_ = std::max<std::int64_t>(0, wrapWidth);
@@ -35,14 +37,15 @@ void TextBufferLayout::relayout(std::int64_t wrapWidth) {
   std::size_t expected = 1;
   if (wrapping()) {
     std::int32_t widest = 1;
-    for (char16_t c = u' '; c < 0x7F; ++c) widest = std::max(widest, metrics_->table()[c]);
-    expected += static_cast<std::size_t>(text_.size() / std::max<std::int64_t>(1, wrap_ / widest));
+    for (char16_t c = u' '; c < 0x7F; ++c) widest = std::max(widest, advances_->table()[c]);
+    expected +=
+        static_cast<std::size_t>(size(source_.text()) / std::max<std::int64_t>(1, wrap_ / widest));
   }
-  if (rows_.capacity() > 4 * expected + 4096) std::vector<qsizetype>().swap(rows_);
+  if (rows_.capacity() > 4 * expected + 4096) std::vector<TextIndex>().swap(rows_);
   rows_.clear();
   if (expected > rows_.capacity()) {
     rows_.reserve(expected);
-    platform::AdviseLargeBuffer(rows_.data(), rows_.capacity() * sizeof(qsizetype));
+    platform::AdviseLargeBuffer(rows_.data(), rows_.capacity() * sizeof(TextIndex));
   }
   rows_.push_back(0);
   if (wrapping()) {
@@ -53,10 +56,11 @@ void TextBufferLayout::relayout(std::int64_t wrapWidth) {
     marks_.clear();
   }
   std::vector<Mark>* marks = wrapping() ? nullptr : &marks_;
-  qsizetype start = 0;
+  const std::u16string_view text = source_.text();
+  TextIndex start = 0;
   for (;;) {
     std::int64_t width = 0;
-    const qsizetype next = layRow(start, start, 0, &width, marks);
+    const TextIndex next = layRow(text, start, start, 0, &width, marks);
     if (!wrapping()) widths_.push_back(width);
     if (next < 0) break;
     rows_.push_back(next);
@@ -65,20 +69,21 @@ void TextBufferLayout::relayout(std::int64_t wrapWidth) {
   findWidest();
 }
 
-void TextBufferLayout::update(qsizetype position, qsizetype removed, qsizetype inserted) {
+void TextBufferLayout::update(TextIndex position, TextIndex removed, TextIndex inserted) {
   // When most of the text is new (a whole text added to an emptied area),
   // laying it out afresh walks at most twice as far, and fills one list made
   // at its final size instead of growing a second list and copying it in.
-  if (inserted > text_.size() / 2) {
+  const std::u16string_view text = source_.text();
+  if (inserted > size(text) / 2) {
     relayout(wrap_);
     return;
   }
   if (!wrapping() && updateWithinRow(position, removed, inserted)) return;
-  const qsizetype delta = inserted - removed;
-  const qsizetype oldCount = rowCount();
+  const TextIndex delta = inserted - removed;
+  const TextIndex oldCount = rowCount();
   // A change at a row's start can pull characters, or the LF of a CR LF,
   // into the row above; rows further up cannot change.
-  qsizetype row = rowOf(position, false);
+  TextIndex row = rowOf(position, false);
   if (row > 0 && position == rows_[row]) --row;
   // Marks before the changed characters still hold; the one just before the
   // change is where the walk resumes, so no-wrap rows are not walked whole.
@@ -86,18 +91,19 @@ void TextBufferLayout::update(qsizetype position, qsizetype removed, qsizetype i
 
   // Old rows from `next` on start after the change; once a new row starts
   // where one of them does, the rest of the layout is the old one shifted.
-  qsizetype next =
+  TextIndex next =
       std::lower_bound(rows_.begin() + row + 1, rows_.end(), position + removed) - rows_.begin();
-  qsizetype agree = oldCount;
-  std::vector<qsizetype> fresh;
+  TextIndex agree = oldCount;
+  std::vector<TextIndex> fresh;
   std::vector<std::int64_t> freshWidths;
   std::vector<Mark> freshMarks;
-  qsizetype start = rows_[row];
-  qsizetype from = origin.position;
+  TextIndex start = rows_[row];
+  TextIndex from = origin.position;
   std::int64_t x = origin.x;
   for (;;) {
     std::int64_t width = 0;
-    const qsizetype following = layRow(start, from, x, &width, wrapping() ? nullptr : &freshMarks);
+    const TextIndex following =
+        layRow(text, start, from, x, &width, wrapping() ? nullptr : &freshMarks);
     if (!wrapping()) freshWidths.push_back(width);
     if (following < 0) break;
     while (next < oldCount && rows_[next] + delta < following) ++next;
@@ -113,10 +119,10 @@ void TextBufferLayout::update(qsizetype position, qsizetype removed, qsizetype i
   if (!wrapping()) {
     const auto firstMark = std::upper_bound(
         marks_.begin(), marks_.end(), origin.position,
-        [](qsizetype position, const Mark& mark) { return position < mark.position; });
+        [](TextIndex position, const Mark& mark) { return position < mark.position; });
     const auto lastMark = agree < oldCount
                               ? std::lower_bound(firstMark, marks_.end(), rows_[agree],
-                                                 [](const Mark& mark, qsizetype position) {
+                                                 [](const Mark& mark, TextIndex position) {
                                                    return mark.position < position;
                                                  })
                               : marks_.end();
@@ -134,42 +140,42 @@ void TextBufferLayout::update(qsizetype position, qsizetype removed, qsizetype i
     }
   }
 
-  for (qsizetype i = agree; i < oldCount; ++i) rows_[i] += delta;
+  for (TextIndex i = agree; i < oldCount; ++i) rows_[i] += delta;
   replaceRange(rows_, row + 1, agree, fresh);
 }
 
-bool TextBufferLayout::updateWithinRow(qsizetype position, qsizetype removed, qsizetype inserted) {
-  const qsizetype row = rowOf(position, false);
+bool TextBufferLayout::updateWithinRow(TextIndex position, TextIndex removed, TextIndex inserted) {
+  const TextIndex row = rowOf(position, false);
   const bool last = row + 1 == rowCount();
   // The old row's line break took at most the two characters before the
   // next row's start.
   if (position == rows_[row] || (!last && position + removed > rows_[row + 1] - 2)) return false;
-  const QChar* s = text_.constData();
-  if (std::any_of(s + position, s + position + inserted, isLineBreak)) {
-    return false;
-  }
-  const qsizetype limit = last ? std::numeric_limits<qsizetype>::max() : rows_[row + 1];
+  const std::u16string_view text = source_.text();
+  const auto insertedText =
+      text.substr(static_cast<std::size_t>(position), static_cast<std::size_t>(inserted));
+  if (std::any_of(insertedText.begin(), insertedText.end(), isLineBreak)) return false;
+  const TextIndex limit = last ? std::numeric_limits<TextIndex>::max() : rows_[row + 1];
   const auto after = std::upper_bound(
       marks_.begin(), marks_.end(), position + removed,
-      [](qsizetype position, const Mark& mark) { return position < mark.position; });
+      [](TextIndex position, const Mark& mark) { return position < mark.position; });
   // Without a mark after the edit, the rest of the row is short anyway.
   if (after == marks_.end() || after->position >= limit) return false;
 
   // Walk from the last mark before the edit to where the first mark after it
   // has moved: from there on the row is the old one, shifted.
-  const qsizetype delta = inserted - removed;
-  const qsizetype target = after->position + delta;
+  const TextIndex delta = inserted - removed;
+  const TextIndex target = after->position + delta;
   const Mark origin = originAt(row, position - 1);
   std::vector<Mark> fresh;
-  qsizetype i = origin.position;
+  TextIndex i = origin.position;
   std::int64_t x = origin.x;
-  for (qsizetype nextMark = i + kMarkSpacing; i < target;) {
+  for (TextIndex nextMark = i + kMarkSpacing; i < target;) {
     if (i >= nextMark) {
       fresh.push_back({i, x});
       nextMark = i + kMarkSpacing;
     }
     int length = 1;
-    x += advanceAt(i, &length);
+    x += advanceAt(text, i, &length);
     i += length;
   }
   // A surrogate pair formed across the mark's place: no shortcut.
@@ -182,7 +188,7 @@ bool TextBufferLayout::updateWithinRow(qsizetype position, qsizetype removed, qs
   }
   const auto first = std::upper_bound(
       marks_.begin(), after, origin.position,
-      [](qsizetype position, const Mark& mark) { return position < mark.position; });
+      [](TextIndex position, const Mark& mark) { return position < mark.position; });
   replaceRange(marks_, first - marks_.begin(), after - marks_.begin(), fresh);
 
   const std::int64_t oldWidth = widths_[row];
@@ -192,50 +198,52 @@ bool TextBufferLayout::updateWithinRow(qsizetype position, qsizetype removed, qs
   } else if (oldWidth == widest_) {
     findWidest();
   }
-  for (qsizetype k = row + 1; k < rowCount(); ++k) rows_[k] += delta;
+  for (TextIndex k = row + 1; k < rowCount(); ++k) rows_[k] += delta;
   return true;
 }
 
-qsizetype TextBufferLayout::rowEnd(qsizetype row) const {
-  if (row + 1 >= rowCount()) return text_.size();
-  const qsizetype next = rows_[row + 1];
-  const QChar* s = text_.constData();
+TextIndex TextBufferLayout::rowEnd(TextIndex row) const {
+  const std::u16string_view s = source_.text();
+  if (row + 1 >= rowCount()) return size(s);
+  const TextIndex next = rows_[row + 1];
   if (s[next - 1] == u'\n') {
     return next - 2 >= rows_[row] && s[next - 2] == u'\r' ? next - 2 : next - 1;
   }
   return s[next - 1] == u'\r' ? next - 1 : next;
 }
 
-bool TextBufferLayout::wraps(qsizetype row) const {
+bool TextBufferLayout::wraps(TextIndex row) const {
   return row + 1 < rowCount() && rowEnd(row) == rows_[row + 1];
 }
 
-qsizetype TextBufferLayout::rowOf(qsizetype position, bool trailing) const {
-  qsizetype row = std::upper_bound(rows_.begin(), rows_.end(), position) - rows_.begin() - 1;
+TextIndex TextBufferLayout::rowOf(TextIndex position, bool trailing) const {
+  TextIndex row = std::upper_bound(rows_.begin(), rows_.end(), position) - rows_.begin() - 1;
   if (trailing && row > 0 && rows_[row] == position && wraps(row - 1)) --row;
   return row;
 }
 
-std::int64_t TextBufferLayout::x(qsizetype row, qsizetype position) const {
+std::int64_t TextBufferLayout::x(TextIndex row, TextIndex position) const {
+  const std::u16string_view text = source_.text();
   const Mark origin = originAt(row, position);
-  const qsizetype end = std::min(position, rowEnd(row));
+  const TextIndex end = std::min(position, rowEnd(row));
   std::int64_t x = origin.x;
-  for (qsizetype i = origin.position; i < end;) {
+  for (TextIndex i = origin.position; i < end;) {
     int length = 1;
-    x += advanceAt(i, &length);
+    x += advanceAt(text, i, &length);
     i += length;
   }
   return x;
 }
 
-qsizetype TextBufferLayout::hit(qsizetype row, std::int64_t x) const {
+TextIndex TextBufferLayout::hit(TextIndex row, std::int64_t x) const {
+  const std::u16string_view text = source_.text();
   const Mark origin = originLeftOf(row, x);
-  const qsizetype end = rowEnd(row);
+  const TextIndex end = rowEnd(row);
   std::int64_t left = origin.x;
-  qsizetype i = origin.position;
+  TextIndex i = origin.position;
   while (i < end) {
     int length = 1;
-    const std::int32_t advance = advanceAt(i, &length);
+    const std::int32_t advance = advanceAt(text, i, &length);
     if (2 * x < 2 * left + advance) return i;
     left += advance;
     i += length;
@@ -243,15 +251,16 @@ qsizetype TextBufferLayout::hit(qsizetype row, std::int64_t x) const {
   return end;
 }
 
-TextBufferLayout::Span TextBufferLayout::span(qsizetype row, std::int64_t from,
+TextBufferLayout::Span TextBufferLayout::span(TextIndex row, std::int64_t from,
                                               std::int64_t to) const {
+  const std::u16string_view text = source_.text();
   const Mark origin = originLeftOf(row, from);
-  const qsizetype end = rowEnd(row);
-  qsizetype i = origin.position;
+  const TextIndex end = rowEnd(row);
+  TextIndex i = origin.position;
   std::int64_t left = origin.x;
   while (i < end) {
     int length = 1;
-    const std::int32_t advance = advanceAt(i, &length);
+    const std::int32_t advance = advanceAt(text, i, &length);
     if (left + advance > from) break;
     left += advance;
     i += length;
@@ -259,35 +268,37 @@ TextBufferLayout::Span TextBufferLayout::span(qsizetype row, std::int64_t from,
   Span result{i, left, i};
   while (i < end && left < to) {
     int length = 1;
-    left += advanceAt(i, &length);
+    left += advanceAt(text, i, &length);
     i += length;
   }
   result.last = i;
   return result;
 }
 
-std::int32_t TextBufferLayout::advanceAt(qsizetype position, int* length) const {
-  const char16_t unit = text_[position].unicode();
-  const std::int32_t advance = metrics_->table()[unit];
+std::int32_t TextBufferLayout::advanceAt(std::u16string_view text, TextIndex position,
+                                         int* length) const {
+  const char16_t unit = text[position];
+  const std::int32_t advance = advances_->table()[unit];
   *length = 1;
   if (advance >= 0) return advance;
-  if (advance == TextBufferMetrics::kLineBreak) return 0;
-  if (advance == TextBufferMetrics::kHighSurrogate && position + 1 < text_.size() &&
-      text_[position + 1].isLowSurrogate()) {
+  if (advance == AdvanceTable::kLineBreak) return 0;
+  if (advance == AdvanceTable::kHighSurrogate && position + 1 < size(text) &&
+      isLowSurrogate(text[position + 1])) {
     *length = 2;
-    return metrics_->measure(QChar::surrogateToUcs4(unit, text_[position + 1].unicode()));
+    return advances_->measure(codePoint(unit, text[position + 1]));
   }
-  return metrics_->measure(unit);
+  return advances_->measure(unit);
 }
 
-qsizetype TextBufferLayout::layRow(qsizetype rowStart, qsizetype from, std::int64_t x,
-                                   std::int64_t* width, std::vector<Mark>* marks) const {
-  const char16_t* s = reinterpret_cast<const char16_t*>(text_.constData());
-  const qsizetype n = text_.size();
-  const std::int32_t* table = metrics_->table();
+TextIndex TextBufferLayout::layRow(std::u16string_view text, TextIndex rowStart, TextIndex from,
+                                   std::int64_t x, std::int64_t* width,
+                                   std::vector<Mark>* marks) const {
+  const char16_t* s = text.data();
+  const TextIndex n = size(text);
+  const std::int32_t* table = advances_->table();
   const std::int64_t limit = wrapping() ? wrap_ : std::numeric_limits<std::int64_t>::max();
-  qsizetype nextMark = marks ? from + kMarkSpacing : std::numeric_limits<qsizetype>::max();
-  qsizetype i = from;
+  TextIndex nextMark = marks ? from + kMarkSpacing : std::numeric_limits<TextIndex>::max();
+  TextIndex i = from;
   while (i < n) {
     // Most of a long text is plain characters far from the row's end: take
     // them eight at a time, with one test for all of them.
@@ -324,11 +335,11 @@ qsizetype TextBufferLayout::layRow(qsizetype rowStart, qsizetype from, std::int6
     int length = 1;
     std::int32_t advance = table[s[i]];
     if (advance < 0) {
-      if (advance == TextBufferMetrics::kLineBreak) {
+      if (advance == AdvanceTable::kLineBreak) {
         *width = x;
         return i + (s[i] == u'\r' && i + 1 < n && s[i + 1] == u'\n' ? 2 : 1);
       }
-      advance = advanceAt(i, &length);
+      advance = advanceAt(text, i, &length);
     }
     if (x + advance > limit && i > rowStart) {
       *width = x;
@@ -341,16 +352,16 @@ qsizetype TextBufferLayout::layRow(qsizetype rowStart, qsizetype from, std::int6
   return -1;
 }
 
-TextBufferLayout::Mark TextBufferLayout::originAt(qsizetype row, qsizetype position) const {
+TextBufferLayout::Mark TextBufferLayout::originAt(TextIndex row, TextIndex position) const {
   const auto it = std::upper_bound(
       marks_.begin(), marks_.end(), position,
-      [](qsizetype position, const Mark& mark) { return position < mark.position; });
+      [](TextIndex position, const Mark& mark) { return position < mark.position; });
   if (it != marks_.begin() && (it - 1)->position > rows_[row]) return *(it - 1);
   return {rows_[row], 0};
 }
 
-TextBufferLayout::Mark TextBufferLayout::originLeftOf(qsizetype row, std::int64_t x) const {
-  const auto byPosition = [](const Mark& mark, qsizetype position) {
+TextBufferLayout::Mark TextBufferLayout::originLeftOf(TextIndex row, std::int64_t x) const {
+  const auto byPosition = [](const Mark& mark, TextIndex position) {
     return mark.position <= position;
   };
   const auto first = std::lower_bound(marks_.begin(), marks_.end(), rows_[row], byPosition);
@@ -366,3 +377,5 @@ TextBufferLayout::Mark TextBufferLayout::originLeftOf(qsizetype row, std::int64_
 void TextBufferLayout::findWidest() {
   widest_ = widths_.empty() ? 0 : *std::max_element(widths_.begin(), widths_.end());
 }
+
+}  // namespace textarea

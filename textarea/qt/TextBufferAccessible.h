@@ -21,18 +21,11 @@ class TextBufferAccessible : public QAccessibleWidget,
 
   explicit TextBufferAccessible(TextBufferEdit* edit);
 
-  // The factory to install with QAccessible::installFactory.
-  static QAccessibleInterface* create(const QString& className, QObject* object);
-
-  // Each of these tells assistive technology about a change, and costs
-  // nothing while none is listening. `removed` and `inserted` share the
-  // edit's strings; a whole text replaced is one update, and so is a text
-  // emptied and then filled before the event loop next runs.
-  static void textReplaced(TextBufferEdit* edit, qsizetype position, const QString& removed,
-                           const QString& inserted);
-  // The caret or the selection has moved from `cursor`/`anchor`.
-  static void caretMoved(TextBufferEdit* edit, qsizetype cursor, qsizetype anchor);
-  static void readOnlyChanged(TextBufferEdit* edit);
+  // Makes every TextBufferEdit reach assistive technology: installs the
+  // factory of its accessible interfaces and the listener that tells of its
+  // changes. Those reports cost nothing while no one is listening. Once is
+  // enough; more calls do nothing.
+  static void install();
 
   QAccessible::State state() const override;
   void* interface_cast(QAccessible::InterfaceType type) override;

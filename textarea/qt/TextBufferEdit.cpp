@@ -1,6 +1,5 @@
-#include "textarea/TextBufferEdit.h"
+#include "textarea/qt/TextBufferEdit.h"
 
-#include <QAccessible>
 #include <QAction>
 #include <QClipboard>
 #include <QContextMenuEvent>
@@ -19,7 +18,13 @@
 #include <climits>
 #include <iterator>
 
-#include "textarea/TextBufferAccessible.h"
+#include "textarea/qt/TextBufferEditListener.h"
+
+using textarea::EditKind;
+using textarea::Motion;
+using textarea::nextPosition;
+using textarea::previousPosition;
+using textarea::snap;
 
 namespace {
 
@@ -28,20 +33,7 @@ constexpr int kTopMargin = 1;
 constexpr qsizetype kSurrounding = 256;
 constexpr int kDragScrollInterval = 50;
 
-enum class Motion {
-  NextChar,
-  PreviousChar,
-  NextWord,
-  PreviousWord,
-  StartOfLine,
-  EndOfLine,
-  StartOfDocument,
-  EndOfDocument,
-  NextLine,
-  PreviousLine,
-  NextPage,
-  PreviousPage,
-};
+TextBufferEditListener* listener = nullptr;
 
 struct MotionKeys {
   QKeySequence::StandardKey move;
@@ -113,25 +105,22 @@ int clampToInt(qsizetype value) {
 TextBufferEdit::TextBufferEdit(QWidget* parent)
     : QAbstractScrollArea(parent),
       metrics_(std::make_unique<TextBufferMetrics>(font())),
-      layout_(text_, *metrics_) {
+      layout_(source_, metrics_->advances()) {
   setFocusPolicy(Qt::StrongFocus);
   setAttribute(Qt::WA_InputMethodEnabled);
   viewport()->setBackgroundRole(QPalette::Base);
   viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
   viewport()->setCursor(Qt::IBeamCursor);
   setAcceptDrops(true);
-  static const bool accessible = [] {
-    QAccessible::installFactory(&TextBufferAccessible::create);
-    return true;
-  }();
-  Q_UNUSED(accessible);
 }
 
 TextBufferEdit::~TextBufferEdit() = default;
 
+void TextBufferEdit::setListener(TextBufferEditListener* newListener) { listener = newListener; }
+
 void TextBufferEdit::setText(const QString& text) {
-  // Kept, shared, only for assistive technology's one update event.
-  const QString replaced = QAccessible::isActive() ? text_ : QString();
+  // Kept, shared, only for the listener's one update.
+  const QString replaced = listener ? text_ : QString();
   text_ = text;
   undo_.clear();
   cursor_ = anchor_ = 0;
@@ -142,7 +131,7 @@ void TextBufferEdit::setText(const QString& text) {
   verticalScrollBar()->setValue(0);
   horizontalScrollBar()->setValue(0);
   viewport()->update();
-  TextBufferAccessible::textReplaced(this, 0, replaced, text_);
+  if (listener) listener->textReplaced(this, 0, replaced, text_);
   reportCaret();
   emit textChanged();
 }
@@ -151,8 +140,8 @@ void TextBufferEdit::appendText(const QString& text) {
   if (text.isEmpty()) return;
   const qsizetype cursor = cursor_;
   const qsizetype anchor = anchor_;
-  replace(text_.size(), 0, text, TextBufferUndo::Kind::Other);
-  setCaret(snap(cursor), snap(anchor), trailing_);
+  replace(text_.size(), 0, text, EditKind::Other);
+  setCaret(snap(view(), cursor), snap(view(), anchor), trailing_);
   changed();
 }
 
@@ -168,13 +157,13 @@ void TextBufferEdit::setWordWrap(bool on) {
 void TextBufferEdit::setReadOnly(bool on) {
   if (on == readOnly_) return;
   readOnly_ = on;
-  TextBufferAccessible::readOnlyChanged(this);
+  if (listener) listener->readOnlyChanged(this);
   setAttribute(Qt::WA_InputMethodEnabled, !on);
   viewport()->update();
 }
 
 void TextBufferEdit::setCursorPosition(int position) {
-  const qsizetype at = snap(position);
+  const qsizetype at = snap(view(), position);
   setCaret(at, at);
   undo_.seal();
   ensureCursorVisible();
@@ -186,14 +175,14 @@ QString TextBufferEdit::selectedText() const {
 }
 
 void TextBufferEdit::setSelection(int start, int length) {
-  setCaret(snap(qsizetype{start} + length), snap(start));
+  setCaret(snap(view(), qsizetype{start} + length), snap(view(), start));
   undo_.seal();
   ensureCursorVisible();
 }
 
 void TextBufferEdit::insert(const QString& text) {
   undo_.seal();
-  replaceSelection(text, TextBufferUndo::Kind::Other);
+  replaceSelection(text, EditKind::Other);
 }
 
 qsizetype TextBufferEdit::rowCount() const {
@@ -231,14 +220,14 @@ qsizetype TextBufferEdit::characterAt(QPoint point) const {
   qsizetype position = layout_.hit(row, x);
   // The nearest caret may stand after the character the point is on.
   if (position > layout_.rowStart(row) && layout_.x(row, position) > x) {
-    position = previousPosition(position);
+    position = previousPosition(view(), position);
   }
   return x < 0 || position >= layout_.rowEnd(row) ? -1 : position;
 }
 
 void TextBufferEdit::ensurePositionVisible(qsizetype position) {
   ensureLayout();
-  position = snap(position);
+  position = snap(view(), position);
   ensureRowVisible(layout_.rowOf(position, false), position);
 }
 
@@ -265,7 +254,7 @@ QMenu* TextBufferEdit::createStandardContextMenu() {
   add(qtText("&Copy"), "edit-copy", QKeySequence::Copy, selected, &TextBufferEdit::copy);
   add(qtText("&Paste"), "edit-paste", QKeySequence::Paste, pastable, &TextBufferEdit::paste);
   add(qtText("Delete"), "edit-delete", QKeySequence::UnknownKey, !readOnly_ && selected,
-      [this] { replaceSelection(QString(), TextBufferUndo::Kind::Other); });
+      [this] { replaceSelection(QString(), EditKind::Other); });
   menu->addSeparator();
   add(qtText("Select All"), "select-all", QKeySequence::SelectAll, !text_.isEmpty(),
       &TextBufferEdit::selectAll);
@@ -300,8 +289,8 @@ void TextBufferEdit::ensureRowVisible(qsizetype row, qsizetype position) {
 
 QVariant TextBufferEdit::inputMethodQuery(Qt::InputMethodQuery query) const {
   // Input methods see a window of the text around the caret, never all of it.
-  const qsizetype first = snap(cursor_ - kSurrounding);
-  const qsizetype last = snap(cursor_ + kSurrounding);
+  const qsizetype first = snap(view(), cursor_ - kSurrounding);
+  const qsizetype last = snap(view(), cursor_ + kSurrounding);
   switch (query) {
     case Qt::ImEnabled:
       return !readOnly_;
@@ -346,13 +335,13 @@ void TextBufferEdit::copy() {
 void TextBufferEdit::cut() {
   if (readOnly_ || !hasSelectedText()) return;
   copy();
-  replaceSelection(QString(), TextBufferUndo::Kind::Other);
+  replaceSelection(QString(), EditKind::Other);
 }
 
 void TextBufferEdit::paste() {
   if (readOnly_) return;
   const QString text = QGuiApplication::clipboard()->text();
-  if (!text.isEmpty()) replaceSelection(text, TextBufferUndo::Kind::Other);
+  if (!text.isEmpty()) replaceSelection(text, EditKind::Other);
 }
 
 void TextBufferEdit::undo() {
@@ -395,7 +384,7 @@ void TextBufferEdit::changeEvent(QEvent* event) {
   QAbstractScrollArea::changeEvent(event);
   if (event->type() == QEvent::FontChange) {
     metrics_ = std::make_unique<TextBufferMetrics>(font());
-    layout_.setMetrics(*metrics_);
+    layout_.setAdvances(metrics_->advances());
     invalidateLayout();
   }
 }
@@ -428,11 +417,11 @@ void TextBufferEdit::inputMethodEvent(QInputMethodEvent* event) {
   const bool input = !event->commitString().isEmpty() || event->replacementLength() > 0 ||
                      event->preeditString() != preedit_;
   if (input && event->replacementLength() > 0 && !hasSelectedText()) {
-    const qsizetype start = snap(cursor_ + event->replacementStart());
-    setCaret(snap(start + event->replacementLength()), start);
+    const qsizetype start = snap(view(), cursor_ + event->replacementStart());
+    setCaret(snap(view(), start + event->replacementLength()), start);
   }
   if (input && (!event->commitString().isEmpty() || hasSelectedText())) {
-    replaceSelection(event->commitString(), TextBufferUndo::Kind::Typing);
+    replaceSelection(event->commitString(), EditKind::Typing);
   }
   preedit_ = event->preeditString();
   preeditAttributes_ = event->attributes();
@@ -474,10 +463,10 @@ void TextBufferEdit::keyPressEvent(QKeyEvent* event) {
     deleteForward(true);
   } else if (event->matches(QKeySequence::InsertParagraphSeparator) ||
              event->matches(QKeySequence::InsertLineSeparator)) {
-    replaceSelection(QStringLiteral("\r\n"), TextBufferUndo::Kind::Typing);
+    replaceSelection(QStringLiteral("\r\n"), EditKind::Typing);
   } else if (isTypable(event->text()) && (!(event->modifiers() & Qt::ControlModifier) ||
                                           (event->modifiers() & Qt::AltModifier))) {
-    replaceSelection(event->text(), TextBufferUndo::Kind::Typing);
+    replaceSelection(event->text(), EditKind::Typing);
   } else {
     event->ignore();
   }
@@ -488,11 +477,7 @@ void TextBufferEdit::mouseDoubleClickEvent(QMouseEvent* event) {
     QAbstractScrollArea::mouseDoubleClickEvent(event);
     return;
   }
-  const qsizetype at = caretAt(event->position().toPoint()).position;
-  qsizetype start = at;
-  qsizetype end = at;
-  while (start > 0 && !text_[start - 1].isSpace()) --start;
-  while (end < text_.size() && !text_[end].isSpace()) ++end;
+  const auto [start, end] = textarea::runAt(view(), caretAt(event->position().toPoint()).position);
   selecting_ = false;
   dragPending_ = false;
   // A third press soon after, at the same place, selects the line.
@@ -538,7 +523,7 @@ void TextBufferEdit::mousePressEvent(QMouseEvent* event) {
   if (tripleClickTimer_.isActive() && (point - tripleClickPoint_).manhattanLength() <
                                           QGuiApplication::styleHints()->startDragDistance()) {
     tripleClickTimer_.stop();
-    const auto [start, end] = lineAt(caretAt(point).position);
+    const auto [start, end] = textarea::lineAt(view(), caretAt(point).position);
     selectByClicks(start, end);
     return;
   }
@@ -596,7 +581,7 @@ void TextBufferEdit::paintEvent(QPaintEvent* event) {
   for (qsizetype row = first; row < last; ++row) {
     const int y = kTopMargin + static_cast<int>(row - top) * height;
     const int baseline = y + metrics_->ascent();
-    const TextBufferLayout::Span span = layout_.span(row, from, to);
+    const textarea::TextBufferLayout::Span span = layout_.span(row, from, to);
     const qsizetype start = std::clamp(selectionStart, span.first, span.last);
     const qsizetype end = std::clamp(selectionEnd, span.first, span.last);
     if (start == end) {
@@ -617,7 +602,8 @@ void TextBufferEdit::paintEvent(QPaintEvent* event) {
     if (row + 1 < layout_.rowCount() && !layout_.wraps(row) && selectionStart <= rowEnd &&
         selectionEnd >= layout_.rowStart(row + 1) && span.last == rowEnd) {
       const qreal x = screenX(layout_.x(row, rowEnd));
-      painter.fillRect(QRectF(x, y, metrics_->table()[u' '] / 64.0, height), colors.highlight());
+      painter.fillRect(QRectF(x, y, metrics_->advances().table()[u' '] / 64.0, height),
+                       colors.highlight());
     }
   }
 
@@ -727,9 +713,8 @@ TextBufferEdit::Caret TextBufferEdit::caretAt(QPoint point) const {
       std::clamp<qsizetype>(verticalScrollBar()->value() +
                                 (offset < 0 ? (offset - height + 1) / height : offset / height),
                             0, layout_.rowCount() - 1);
-  const qsizetype position =
-      layout_.hit(row, units(point.x() - kTextMargin + horizontalScrollBar()->value()));
-  return {position, position == layout_.rowEnd(row) && layout_.wraps(row)};
+  return textarea::caretInRow(layout_, row,
+                              units(point.x() - kTextMargin + horizontalScrollBar()->value()));
 }
 
 QRect TextBufferEdit::caretRect() const { return caretRectAt(caretRow(), cursor_); }
@@ -743,7 +728,7 @@ QRect TextBufferEdit::caretRectAt(qsizetype row, qsizetype position) const {
 }
 
 void TextBufferEdit::replace(qsizetype position, qsizetype length, const QString& text,
-                             TextBufferUndo::Kind kind) {
+                             EditKind kind) {
   const QString removed = text_.mid(position, length);
   undo_.record(position, removed, text.size(), kind, cursor_, anchor_);
   splice(position, removed, text);
@@ -765,56 +750,53 @@ void TextBufferEdit::splice(qsizetype position, const QString& removed, const QS
     text_.replace(position, length, text);
   }
   if (!layoutDirty_) layout_.update(position, length, text.size());
-  const qsizetype delta = text.size() - length;
-  const auto follow = [&](qsizetype at) {
-    return at >= position + length ? at + delta : std::min(at, position);
-  };
-  cursor_ = follow(cursor_);
-  anchor_ = follow(anchor_);
-  TextBufferAccessible::textReplaced(this, position, removed, text);
+  cursor_ = textarea::followEdit(cursor_, position, length, text.size());
+  anchor_ = textarea::followEdit(anchor_, position, length, text.size());
+  if (listener) listener->textReplaced(this, position, removed, text);
 }
 
-void TextBufferEdit::replaceSelection(const QString& text, TextBufferUndo::Kind kind) {
+void TextBufferEdit::replaceSelection(const QString& text, EditKind kind) {
   const qsizetype start = std::min(cursor_, anchor_);
   replace(start, std::abs(cursor_ - anchor_), text, kind);
-  const qsizetype end = snap(start + text.size());
+  const qsizetype end = snap(view(), start + text.size());
   setCaret(end, end);
   changed();
 }
 
-void TextBufferEdit::applyStep(TextBufferStep step, bool undoing) {
-  TextBufferStep reverse{step.position, step.text.size(), text_.mid(step.position, step.length),
-                         cursor_, anchor_};
+void TextBufferEdit::applyStep(Step step, bool undoing) {
+  Step reverse{step.position, step.text.size(), text_.mid(step.position, step.length), cursor_,
+               anchor_};
   splice(step.position, reverse.text, step.text);
   if (undoing) {
     undo_.pushRedo(std::move(reverse));
   } else {
     undo_.pushUndo(std::move(reverse));
   }
-  setCaret(snap(step.cursor), snap(step.anchor));
+  setCaret(snap(view(), step.cursor), snap(view(), step.anchor));
   changed();
 }
 
 void TextBufferEdit::deleteBackward(bool word) {
   if (hasSelectedText()) {
-    replaceSelection(QString(), TextBufferUndo::Kind::Other);
+    replaceSelection(QString(), EditKind::Other);
     return;
   }
-  const qsizetype start = word ? previousWord(cursor_) : previousPosition(cursor_);
+  const qsizetype start =
+      word ? textarea::previousWord(view(), cursor_) : previousPosition(view(), cursor_);
   if (start == cursor_) return;
-  replace(start, cursor_ - start, QString(), TextBufferUndo::Kind::DeletingBack);
+  replace(start, cursor_ - start, QString(), EditKind::DeletingBack);
   setCaret(start, start);
   changed();
 }
 
 void TextBufferEdit::deleteForward(bool word) {
   if (hasSelectedText()) {
-    replaceSelection(QString(), TextBufferUndo::Kind::Other);
+    replaceSelection(QString(), EditKind::Other);
     return;
   }
-  const qsizetype end = word ? nextWord(cursor_) : nextPosition(cursor_);
+  const qsizetype end = word ? textarea::nextWord(view(), cursor_) : nextPosition(view(), cursor_);
   if (end == cursor_) return;
-  replace(cursor_, end - cursor_, QString(), TextBufferUndo::Kind::DeletingForward);
+  replace(cursor_, end - cursor_, QString(), EditKind::DeletingForward);
   changed();
 }
 
@@ -850,62 +832,7 @@ void TextBufferEdit::reportCaret() {
   const qsizetype anchor = reportedAnchor_;
   reportedCursor_ = cursor_;
   reportedAnchor_ = anchor_;
-  TextBufferAccessible::caretMoved(this, cursor, anchor);
-}
-
-qsizetype TextBufferEdit::nextPosition(qsizetype position) const {
-  const qsizetype size = text_.size();
-  if (position >= size) return size;
-  if (position + 1 < size &&
-      ((text_[position] == u'\r' && text_[position + 1] == u'\n') ||
-       (text_[position].isHighSurrogate() && text_[position + 1].isLowSurrogate()))) {
-    return position + 2;
-  }
-  return position + 1;
-}
-
-qsizetype TextBufferEdit::previousPosition(qsizetype position) const {
-  if (position <= 0) return 0;
-  if (position >= 2 &&
-      ((text_[position - 2] == u'\r' && text_[position - 1] == u'\n') ||
-       (text_[position - 2].isHighSurrogate() && text_[position - 1].isLowSurrogate()))) {
-    return position - 2;
-  }
-  return position - 1;
-}
-
-qsizetype TextBufferEdit::nextWord(qsizetype position) const {
-  const qsizetype size = text_.size();
-  while (position < size && !text_[position].isSpace()) ++position;
-  while (position < size && text_[position].isSpace()) ++position;
-  return position;
-}
-
-qsizetype TextBufferEdit::previousWord(qsizetype position) const {
-  while (position > 0 && text_[position - 1].isSpace()) --position;
-  while (position > 0 && !text_[position - 1].isSpace()) --position;
-  return position;
-}
-
-qsizetype TextBufferEdit::snap(qsizetype position) const {
-  position = std::clamp<qsizetype>(position, 0, text_.size());
-  if (position > 0 && position < text_.size() &&
-      ((text_[position - 1] == u'\r' && text_[position] == u'\n') ||
-       (text_[position - 1].isHighSurrogate() && text_[position].isLowSurrogate()))) {
-    return position - 1;
-  }
-  return position;
-}
-
-TextBufferEdit::Caret TextBufferEdit::verticalMove(qsizetype rows) {
-  const qsizetype row = caretRow();
-  if (goalX_ < 0) goalX_ = layout_.x(row, cursor_);
-  const qsizetype target = row + rows;
-  // Past the first or last row, the caret goes to that end of the text.
-  if (target < 0) return {0, false};
-  if (target >= layout_.rowCount()) return {text_.size(), false};
-  const qsizetype position = layout_.hit(target, goalX_);
-  return {position, position == layout_.rowEnd(target) && layout_.wraps(target)};
+  if (listener) listener->caretMoved(this, cursor, anchor);
 }
 
 bool TextBufferEdit::navigate(QKeyEvent* event) {
@@ -915,51 +842,13 @@ bool TextBufferEdit::navigate(QKeyEvent* event) {
   if (keys == std::end(kMotions)) return false;
   const bool select = event->matches(keys->select);
   ensureLayout();
-  std::int64_t goal = -1;  // x that Up and Down keep
-  Caret caret{cursor_, false};
-  switch (keys->motion) {
-    case Motion::NextChar:
-      caret.position =
-          !select && hasSelectedText() ? std::max(cursor_, anchor_) : nextPosition(cursor_);
-      break;
-    case Motion::PreviousChar:
-      caret.position =
-          !select && hasSelectedText() ? std::min(cursor_, anchor_) : previousPosition(cursor_);
-      break;
-    case Motion::NextWord:
-      caret.position = nextWord(cursor_);
-      break;
-    case Motion::PreviousWord:
-      caret.position = previousWord(cursor_);
-      break;
-    case Motion::StartOfLine:
-      caret.position = layout_.rowStart(caretRow());
-      break;
-    case Motion::EndOfLine: {
-      const qsizetype row = caretRow();
-      caret = {layout_.rowEnd(row), layout_.wraps(row)};
-      break;
-    }
-    case Motion::StartOfDocument:
-      caret.position = 0;
-      break;
-    case Motion::EndOfDocument:
-      caret.position = text_.size();
-      break;
-    case Motion::NextLine:
-    case Motion::PreviousLine:
-      caret = verticalMove(keys->motion == Motion::NextLine ? 1 : -1);
-      goal = goalX_;
-      break;
-    case Motion::NextPage:
-    case Motion::PreviousPage: {
-      // The page scrolls with the caret, which keeps its place on screen.
-      const int page = keys->motion == Motion::NextPage ? visibleRows() : -visibleRows();
-      caret = verticalMove(page);
-      goal = goalX_;
-      verticalScrollBar()->setValue(verticalScrollBar()->value() + page);
-      break;
-    }
+  std::int64_t goal = goalX_;
+  const Caret caret = textarea::moveCaret(layout_, view(), {cursor_, anchor_, trailing_},
+                                          keys->motion, select, visibleRows(), &goal);
+  if (keys->motion == Motion::NextPage || keys->motion == Motion::PreviousPage) {
+    // The page scrolls with the caret, which keeps its place on screen.
+    const int page = keys->motion == Motion::NextPage ? visibleRows() : -visibleRows();
+    verticalScrollBar()->setValue(verticalScrollBar()->value() + page);
   }
   moveCaret(caret, select);
   goalX_ = goal;
@@ -985,14 +874,6 @@ void TextBufferEdit::selectByClicks(qsizetype start, qsizetype end) {
   updatePrimarySelection();
 }
 
-std::pair<qsizetype, qsizetype> TextBufferEdit::lineAt(qsizetype position) const {
-  qsizetype start = position;
-  while (start > 0 && !isLineBreak(text_[start - 1])) --start;
-  qsizetype end = position;
-  while (end < text_.size() && !isLineBreak(text_[end])) ++end;
-  return {start, end};
-}
-
 void TextBufferEdit::drawRun(QPainter& painter, qsizetype first, qsizetype last, qreal x,
                              int baseline) const {
   if (first >= last) return;
@@ -1002,7 +883,7 @@ void TextBufferEdit::drawRun(QPainter& painter, qsizetype first, qsizetype last,
     if (i + 1 < run.size() && c[i].isHighSurrogate() && c[i + 1].isLowSurrogate()) {
       ++i;
     } else {
-      c[i] = TextBufferMetrics::displayed(c[i]);
+      c[i] = textarea::shownAs(c[i].unicode());
     }
   }
   painter.drawText(QPointF(x, baseline), run);
