@@ -14,9 +14,9 @@
 #include <fstream>
 #include <iterator>
 #include <optional>
-#include <regex>
 #include <set>
 #include <string>
+#include <string_view>
 
 #include "platform/AtomicFile.h"
 #include "platform/Errors.h"
@@ -123,10 +123,14 @@ TEST_F(Files, CreateEmptiesAnExistingFile) {
       "Cannot create file \"" + dir_.string() + "/folder\". Is a directory");
 }
 
-// The hidden name a save gives a file of its own beside temp.png.
-bool IsSaveSibling(const std::string& name) {
-  static const std::regex form(R"(\.temp\.png\.quenderel-[0-9a-f]{16}\.tmp)");
-  return std::regex_match(name, form);
+// The hidden name a save gives a file of its own beside temp.png:
+// ".temp.png.quenderel-" + 16 lowercase hexadecimal digits + ".tmp".
+bool IsSaveSibling(std::string_view name) {
+  constexpr std::string_view prefix = ".temp.png.quenderel-", suffix = ".tmp";
+  if (name.size() != prefix.size() + 16 + suffix.size()) return false;
+  if (!name.starts_with(prefix) || !name.ends_with(suffix)) return false;
+  const std::string_view digits = name.substr(prefix.size(), 16);
+  return digits.find_first_not_of("0123456789abcdef") == std::string_view::npos;
 }
 
 // The two roads of a save: an unnamed file, or, on a file system without
