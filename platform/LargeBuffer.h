@@ -8,7 +8,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <memory>
 
 namespace platform {
@@ -18,7 +17,10 @@ namespace platform {
 void AdviseLargeBuffer(void* data, std::size_t size);
 
 struct TFreeBytes {
-  void operator()(std::uint8_t* bytes) const noexcept { std::free(bytes); }
+  void operator()(std::uint8_t* bytes) const noexcept;
+  // Set for a block the system's page allocator gave rather than the heap,
+  // where the two are freed differently (Windows).
+  bool FromPages = false;
 };
 using TByteBlock = std::unique_ptr<std::uint8_t[], TFreeBytes>;
 
