@@ -8,12 +8,14 @@
 namespace platform {
 
 // Writes `size` bytes to a new file in the folder of `path` and puts it in
-// place of `path` once every byte is on disk. The new file is unnamed until
-// then where the file system offers that (O_TMPFILE); elsewhere it is named
-// "." + the file's name + ".quenderel-" + 16 hexadecimal digits + ".tmp".
-// An unnamed file that is to replace an existing one gets that name too, just
-// before the rename that puts it in place. A later save removes any file of
-// exactly that form that no save is writing (left by one that was killed).
+// place of `path` once every byte is on disk. The new file is named as
+// SaveSiblings.h says while it is written; on POSIX it stays unnamed until
+// then where the file system offers that (O_TMPFILE), and an unnamed file
+// that is to replace an existing one gets that name just before the rename
+// that puts it in place. A later save removes any file of exactly that form
+// that no save is writing (left by one that was killed): on POSIX a save
+// holds its file's lock, on Windows its file is open without sharing, so it
+// cannot be deleted.
 //
 // Where the folder refuses new files (or, in a sticky folder, replacing a
 // file of another user) but `path` is a file the caller may write, that

@@ -1,8 +1,7 @@
 #include "Errors.h"
 
-#include <cstring>
-#include <filesystem>
-#include <system_error>
+#include "FileNames.h"
+#include "SystemMessage.h"
 
 namespace platform {
 namespace {
@@ -20,19 +19,13 @@ EFOpenError::EFOpenError(const std::string& path, const std::string& reason)
 EFCreateError::EFCreateError(const std::string& path, const std::string& reason)
     : EFileStreamError(QuotedPathMessage("create", path, reason)) {}
 
-std::string SystemErrorText(int error_number) {
-  std::string text = std::generic_category().message(error_number);
-  while (!text.empty() && (text.back() == ' ' || text.back() == '\r' || text.back() == '\n' ||
-                           text.back() == '.'))
+std::string CutSystemText(std::string text) {
+  while (!text.empty() &&
+         (text.back() == ' ' || text.back() == '\r' || text.back() == '\n' || text.back() == '.'))
     text.pop_back();
   return text;
 }
 
-std::string ExpandFileName(const std::string& path) {
-  std::error_code ignored;
-  std::filesystem::path full = std::filesystem::absolute(path, ignored);
-  if (full.empty()) full = path;
-  return full.lexically_normal().string();
-}
+std::string SystemErrorText(int error_code) { return CutSystemText(SystemMessage(error_code)); }
 
 }  // namespace platform

@@ -78,16 +78,16 @@ class EFCreateError : public EFileStreamError {
 inline constexpr const char* kMemoryStreamExpandError =
     "Out of memory while expanding memory stream";
 
-// The system's text for an errno value, with trailing spaces, line breaks and
-// full stops cut off, ready to follow a message of our own.
-std::string SystemErrorText(int error_number);
+// The system's text for one of its error codes (an errno value on POSIX, a
+// GetLastError value on Windows), with trailing spaces, line breaks and full
+// stops cut off, ready to follow a message of our own.
+std::string SystemErrorText(int error_code);
 
-// The text of a file error that is not an errno value: another process holds
-// the file's lock.
+// `text` without the spaces, line breaks and full stops at its end.
+std::string CutSystemText(std::string text);
+
+// On a system whose files have no share modes, the text of an open refused
+// because another process holds the file's lock.
 inline constexpr const char* kFileLockedText = "The file is in use by another process";
-
-// `path` made absolute against the current folder and normalised, without
-// touching the file system beyond reading the current folder.
-std::string ExpandFileName(const std::string& path);
 
 }  // namespace platform

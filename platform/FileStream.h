@@ -10,9 +10,11 @@ namespace platform {
 
 enum class TFileMode {
   // An existing file, read only, held against every other open of it while
-  // the stream lives (an exclusive advisory lock, taken without waiting).
+  // the stream lives (on Windows no sharing; on POSIX an exclusive advisory
+  // lock, taken without waiting).
   fmOpenRead,
-  // A new file, or an existing one emptied, for reading and writing.
+  // A new file, or an existing one emptied, for reading and writing, held
+  // the same way.
   fmCreate,
 };
 
@@ -35,7 +37,9 @@ class TFileStream : public TStream {
 
  private:
   std::string FFileName;
-  int FHandle = -1;
+  // The system's handle: a file descriptor, or a Windows HANDLE; -1 is none
+  // on both.
+  std::intptr_t FHandle = -1;
 };
 
 }  // namespace platform

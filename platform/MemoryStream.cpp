@@ -1,7 +1,9 @@
 #include "MemoryStream.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
+#include <limits>
 #include <new>
 
 #include "AtomicFile.h"
@@ -58,6 +60,9 @@ void TMemoryStream::Clear() {
 void TMemoryStream::Reserve(std::int64_t capacity) {
   TByteBlock grown;
   try {
+    // Beyond what a 32-bit system can address at all.
+    if (static_cast<std::uint64_t>(capacity) > std::numeric_limits<std::size_t>::max())
+      throw std::bad_alloc();
     grown = AllocateBytes(static_cast<std::size_t>(capacity));
   } catch (const std::bad_alloc&) {
     throw EStreamError(kMemoryStreamExpandError);

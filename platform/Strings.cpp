@@ -1,6 +1,7 @@
 #include "Strings.h"
 
 #include "Errors.h"
+#include "PathRules.h"
 
 namespace platform {
 
@@ -59,9 +60,7 @@ std::u16string_view Trim(std::u16string_view S) {
 }
 
 std::string ExtractFileDir(const std::string& FileName) {
-  const auto slash = FileName.find_last_of('/');
-  if (slash == std::string::npos) return {};
-  return slash == 0 ? "/" : FileName.substr(0, slash);
+  return FolderOfPath(FileName, kSystemPathStyle);
 }
 
 }  // namespace platform

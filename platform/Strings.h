@@ -53,8 +53,8 @@ class TStringList : public TStrings {
 // `S` without the characters of code 32 or less at either end.
 std::u16string_view Trim(std::u16string_view S);
 
-// The folder part of `FileName`: everything before its last '/', or "/" for
-// a file in the root.
+// The folder part of `FileName` by this system's path rules (PathRules.h):
+// everything before its last separator, or the root for a file in a root.
 std::string ExtractFileDir(const std::string& FileName);
 
 }  // namespace platform

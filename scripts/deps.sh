@@ -25,14 +25,25 @@ if [ "${QUENDEREL_BENCH:-}" = 1 ]; then
   packages+=(libbenchmark-dev libssl-dev libx11-dev libxtst-dev)
 fi
 
+as_root=()
+[ "$(id -u)" -eq 0 ] || as_root=(sudo)
+
+# The Windows builds and their tests (scripts/test-windows.sh): mingw-w64's
+# compilers, GoogleTest's source to build for them, and Wine to run the
+# tests, 64-bit and 32-bit; Wine's 32-bit half needs the i386 architecture.
+if [ "${QUENDEREL_WINDOWS:-}" = 1 ]; then
+  packages+=(googletest g++-mingw-w64-x86-64 wine64 g++-mingw-w64-i686 wine32:i386)
+  if ! dpkg --print-foreign-architectures | grep -qx i386; then
+    "${as_root[@]}" dpkg --add-architecture i386
+  fi
+fi
+
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
 done
 [ ${#missing[@]} -eq 0 ] && exit 0
 
-as_root=()
-[ "$(id -u)" -eq 0 ] || as_root=(sudo)
 echo "Installing: ${missing[*]}"
 "${as_root[@]}" apt-get update -qq
 DEBIAN_FRONTEND=noninteractive "${as_root[@]}" apt-get install -y --no-install-recommends "${missing[@]}"

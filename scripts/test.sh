@@ -8,6 +8,9 @@ cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DQUENDEREL_WARNINGS_AS_ERRORS=ON
 cmake --build build -j"$(nproc)"
 scripts/run-ctest.sh build
 
+# The libraries below the window again, built for Windows and run under Wine.
+scripts/test-windows.sh
+
 # Under CI (CI=true), or when asked with QUENDEREL_FULL=1: each fuzz target
 # for a minute, then the whole suite again under AddressSanitizer and
 # UndefinedBehaviorSanitizer, each in a build folder of its own.

@@ -195,6 +195,9 @@ TEST_F(Components, SourcesBeyondTheLimitsAreRefusedBeforeAnyRead) {
 // here is the stand-in's refusal of the read, which comes only after the
 // check (and after a buffer that is never touched).
 TEST_F(Components, SourcesOfExactlyTheLimitsAreRead) {
+  if (sizeof(void*) < 8) {
+    GTEST_SKIP() << "a 32-bit process has no room for buffers of nearly 2 GiB beside each other";
+  }
   struct Case {
     const char* road;
     std::int64_t size;

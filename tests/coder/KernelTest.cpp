@@ -4,8 +4,6 @@
 // must give the scalar kernel's 8-bit results: the encoded bytes widened to
 // code units, and the bytes decoded from the code units' 8-bit bytes.
 #include <gtest/gtest.h>
-#include <sys/mman.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstring>
@@ -19,6 +17,7 @@
 #include "coder/kernels/Kernels.h"
 #include "coder/kernels/ScalarKernel.h"
 #include "tests/support/Base64Rules.h"
+#include "tests/support/Pages.h"
 
 namespace coder::kernels {
 namespace {
@@ -33,13 +32,13 @@ class Guarded {
   enum Side { kAgainstEnd, kAgainstStart };
 
   Guarded(std::size_t size, Side side) : size_(size) {
-    const std::size_t page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+    const std::size_t page = test::PageSize();
     const std::size_t inner = (size_ + page - 1) / page * page;
     length_ = inner + 2 * page;
-    void* base = mmap(nullptr, length_, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (base == MAP_FAILED) throw std::bad_alloc();
+    void* base = test::ReserveInaccessiblePages(length_);
+    if (base == nullptr) throw std::bad_alloc();
     base_ = static_cast<std::uint8_t*>(base);
-    if (inner > 0 && mprotect(base_ + page, inner, PROT_READ | PROT_WRITE) != 0) {
+    if (inner > 0 && !test::OpenPages(base_ + page, inner)) {
       throw std::bad_alloc();
     }
     data_ = base_ + page + (side == kAgainstEnd ? inner - size_ : 0);
@@ -49,7 +48,7 @@ class Guarded {
   }
   Guarded(const Guarded&) = delete;
   Guarded& operator=(const Guarded&) = delete;
-  ~Guarded() { munmap(base_, length_); }
+  ~Guarded() { test::ReleasePages(base_, length_); }
 
   std::uint8_t* data() const { return data_; }
   std::span<const std::uint8_t> bytes() const { return {data_, size_}; }

@@ -3,7 +3,6 @@
 // expected bytes come from the rules written out plainly, never from the
 // coders.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cctype>
 #include <filesystem>

@@ -1,9 +1,7 @@
 // The two conversions against the real file system, with the dialog, the
 // text area and the file manager played by stand-ins.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -14,9 +12,9 @@
 #include "convert/TextToPicture.h"
 #include "platform/Errors.h"
 #include "platform/FileStream.h"
-#include "platform/SystemCalls.h"
 #include "tests/support/ConvertStandIns.h"
 #include "tests/support/FileSandbox.h"
+#include "tests/support/SystemFaults.h"
 
 namespace {
 
@@ -82,8 +80,8 @@ TEST_F(Conversions, AFileThatCannotBeOpenedLeavesTheAreaEmpty) {
   const std::string held = Put("held.png", "abc");
   platform::TFileStream holder(held, platform::TFileMode::fmOpenRead);
   const std::pair<std::string, std::string> cases[] = {
-      {(dir_ / "missing.png").string(), "No such file or directory"},
-      {held, platform::kFileLockedText},
+      {(dir_ / "missing.png").string(), test::SystemFileErrorTexts().missing},
+      {held, test::SystemFileErrorTexts().held},
   };
   for (const auto& [file, reason] : cases) {
     memo_.lines.Add(u"old");
@@ -144,17 +142,15 @@ TEST_F(Conversions, ATempPngThatIsAFolderGivesTheCreateMessage) {
     convert::TextToPicture(memo_, exe_, files_);
     FAIL() << "no error";
   } catch (const platform::EFCreateError& e) {
-    EXPECT_EQ(e.Message(), "Cannot create file \"" + dir_.string() + "/temp.png\". Is a directory");
+    EXPECT_EQ(e.Message(), "Cannot create file \"" + Path("temp.png") + "\". " +
+                               test::SystemFileErrorTexts().folder);
   }
   EXPECT_TRUE(files_.opened.empty());
 }
 
 TEST_F(Conversions, AFailedWriteKeepsTheEarlierPictureAndOpensNothing) {
   Put("temp.png", "earlier picture");
-  platform::Syscalls().write = [](int, const void*, std::size_t) -> ssize_t {
-    errno = ENOSPC;
-    return -1;
-  };
+  test::FailEveryWrite();
   SetText(u"YWJjZGVm");
   try {
     convert::TextToPicture(memo_, exe_, files_);

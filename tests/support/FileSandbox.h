@@ -3,11 +3,10 @@
 // its test. Fixtures derive from it beside testing::Test.
 #pragma once
 
-#include <stdlib.h>
-
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <stdexcept>
 #include <string>
 
@@ -17,10 +16,17 @@ namespace test {
 
 class FileSandbox {
  public:
+  // A new folder of the user's alone in the system's temporary folder.
   FileSandbox() : saved_(platform::Syscalls()) {
-    char name[] = "/tmp/quenderel-test-XXXXXX";
-    if (::mkdtemp(name) == nullptr) throw std::runtime_error("cannot make a test folder");
-    dir_ = name;
+    namespace fs = std::filesystem;
+    std::random_device random;
+    for (int attempt = 0; attempt < 100 && dir_.empty(); ++attempt) {
+      const fs::path name =
+          fs::temp_directory_path() / ("quenderel-test-" + std::to_string(random()));
+      if (fs::create_directory(name)) dir_ = name;
+    }
+    if (dir_.empty()) throw std::runtime_error("cannot make a test folder");
+    fs::permissions(dir_, fs::perms::owner_all);
   }
   ~FileSandbox() {
     platform::Syscalls() = saved_;

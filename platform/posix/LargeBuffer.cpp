@@ -1,7 +1,8 @@
-#include "LargeBuffer.h"
+#include "platform/LargeBuffer.h"
 
 #include <sys/mman.h>
 
+#include <cstdlib>
 #include <new>
 
 namespace platform {
@@ -13,6 +14,8 @@ constexpr std::uintptr_t kPage = 4096;
 bool IsLarge(std::size_t size) { return size >= 2 * kHugePage; }
 
 }  // namespace
+
+void TFreeBytes::operator()(std::uint8_t* bytes) const noexcept { std::free(bytes); }
 
 void AdviseLargeBuffer(void* data, std::size_t size) {
   if (data == nullptr || !IsLarge(size)) return;

@@ -1,4 +1,4 @@
-#include "FileStream.h"
+#include "platform/FileStream.h"
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -7,8 +7,8 @@
 
 #include <cerrno>
 
-#include "Errors.h"
-#include "SystemCalls.h"
+#include "platform/Errors.h"
+#include "platform/SystemCalls.h"
 
 namespace platform {
 namespace {

@@ -1,4 +1,4 @@
-#include "AtomicFile.h"
+#include "platform/AtomicFile.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -6,14 +6,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <cstdint>
-#include <random>
-#include <string_view>
 
-#include "Errors.h"
-#include "SystemCalls.h"
+#include "platform/Errors.h"
+#include "platform/SaveSiblings.h"
+#include "platform/SystemCalls.h"
 
 namespace platform {
 namespace {
@@ -45,36 +43,8 @@ class Descriptor {
   int fd_;
 };
 
-// The hidden names a save writes under: "." + name + ".quenderel-" + 16
-// hexadecimal digits + ".tmp". The marker and the length make a name no user
-// would give a file of theirs, so the clean-up touches only a save's own.
-constexpr std::string_view kSiblingMarker = ".quenderel-";
-constexpr std::string_view kSiblingSuffix = ".tmp";
-constexpr std::size_t kSiblingDigits = 16;
-
-std::string SiblingPrefix(const std::string& path) {
-  std::string prefix(1, '.');
-  prefix += NameOf(path);
-  prefix += kSiblingMarker;
-  return prefix;
-}
-
-bool IsSiblingName(std::string_view entry, const std::string& prefix) {
-  if (entry.size() != prefix.size() + kSiblingDigits + kSiblingSuffix.size()) return false;
-  if (!entry.starts_with(prefix) || !entry.ends_with(kSiblingSuffix)) return false;
-  const std::string_view digits = entry.substr(prefix.size(), kSiblingDigits);
-  return std::all_of(digits.begin(), digits.end(),
-                     [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
-}
-
 std::string RandomSibling(const std::string& path) {
-  static std::mt19937_64 random{std::random_device{}()};
-  static constexpr char kHex[] = "0123456789abcdef";
-  std::string name = FolderOf(path) + "/" + SiblingPrefix(path);
-  const std::uint64_t bits = random();
-  for (std::size_t digit = kSiblingDigits; digit-- > 0;) name += kHex[(bits >> (4 * digit)) & 0xF];
-  name += kSiblingSuffix;
-  return name;
+  return FolderOf(path) + "/" + RandomSiblingName(NameOf(path));
 }
 
 // Calls `make` with fresh sibling names, left in `sibling`, until one is
@@ -94,7 +64,7 @@ int OnFreshSibling(const std::string& path, std::string& sibling, Make make) {
 // that can be locked was left by a save that died, and goes.
 void RemoveAbandonedSiblings(const std::string& path) {
   const std::string folder = FolderOf(path);
-  const std::string prefix = SiblingPrefix(path);
+  const std::string prefix = SiblingPrefix(NameOf(path));
   DIR* listing = ::opendir(folder.c_str());
   if (listing == nullptr) return;
   while (const dirent* entry = ::readdir(listing)) {

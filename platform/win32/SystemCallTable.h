@@ -1,0 +1,20 @@
+// The Windows calls behind files: see platform/SystemCalls.h. Each sets the
+// thread's last error on failure, as the call it stands for does.
+#pragma once
+
+#include <windows.h>
+
+namespace platform {
+
+struct SystemCalls {
+  // CreateFileW without security attributes or template.
+  HANDLE(*create)
+  (const wchar_t* path, DWORD access, DWORD share, DWORD disposition, DWORD attributes);
+  BOOL (*read)(HANDLE file, void* buffer, DWORD count, DWORD* done);
+  BOOL (*write)(HANDLE file, const void* buffer, DWORD count, DWORD* done);
+  BOOL (*flush)(HANDLE file);
+  // MoveFileExW.
+  BOOL (*move)(const wchar_t* from, const wchar_t* to, DWORD flags);
+};
+
+}  // namespace platform

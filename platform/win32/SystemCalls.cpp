@@ -1,0 +1,26 @@
+#include "platform/SystemCalls.h"
+
+namespace platform {
+
+// Lambdas rather than the functions' addresses: the system's functions use
+// their own calling convention on 32-bit Windows.
+SystemCalls& Syscalls() {
+  static SystemCalls calls{
+      [](const wchar_t* path, DWORD access, DWORD share, DWORD disposition, DWORD attributes) {
+        return ::CreateFileW(path, access, share, nullptr, disposition, attributes, nullptr);
+      },
+      [](HANDLE file, void* buffer, DWORD count, DWORD* done) {
+        return ::ReadFile(file, buffer, count, done, nullptr);
+      },
+      [](HANDLE file, const void* buffer, DWORD count, DWORD* done) {
+        return ::WriteFile(file, buffer, count, done, nullptr);
+      },
+      [](HANDLE file) { return ::FlushFileBuffers(file); },
+      [](const wchar_t* from, const wchar_t* to, DWORD flags) {
+        return ::MoveFileExW(from, to, flags);
+      },
+  };
+  return calls;
+}
+
+}  // namespace platform
