@@ -40,5 +40,5 @@ for bits in ${QUENDEREL_WINDOWS_TARGETS:-64 32}; do
   cmake -S . -B "$build" -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Release \
     -DQUENDEREL_BUILD_APP=OFF -DQUENDEREL_WARNINGS_AS_ERRORS=ON
   cmake --build "$build" -j"$(nproc)"
-  ctest --test-dir "$build" --output-on-failure -j"$(nproc)"
+  scripts/run-ctest.sh "$build"
 done
