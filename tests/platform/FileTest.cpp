@@ -24,6 +24,7 @@
 #include "platform/MemoryStream.h"
 #include "platform/SystemCalls.h"
 #include "tests/support/FileSandbox.h"
+#include "tests/support/SaveNames.h"
 #include "tests/support/FilesAsNobody.h"
 
 namespace {
@@ -121,16 +122,6 @@ TEST_F(Files, CreateEmptiesAnExistingFile) {
   EXPECT_EQ(
       MessageOf<platform::EFCreateError>([&] { TFileStream(Path("folder"), TFileMode::fmCreate); }),
       "Cannot create file \"" + dir_.string() + "/folder\". Is a directory");
-}
-
-// The hidden name a save gives a file of its own beside temp.png:
-// ".temp.png.quenderel-" + 16 lowercase hexadecimal digits + ".tmp".
-bool IsSaveSibling(std::string_view name) {
-  constexpr std::string_view prefix = ".temp.png.quenderel-", suffix = ".tmp";
-  if (name.size() != prefix.size() + 16 + suffix.size()) return false;
-  if (!name.starts_with(prefix) || !name.ends_with(suffix)) return false;
-  const std::string_view digits = name.substr(prefix.size(), 16);
-  return digits.find_first_not_of("0123456789abcdef") == std::string_view::npos;
 }
 
 // The two roads of a save: an unnamed file, or, on a file system without
@@ -387,7 +378,7 @@ TEST_P(Saves, AKillAtAnyStepLeavesTheOldOrTheNewFileAndTheNextSaveNothingElse) {
       }
       EXPECT_LE(left.size(), 1u) << context;
       for (const std::string& name : left)
-        EXPECT_TRUE(IsSaveSibling(name)) << context << ": " << name;
+        EXPECT_TRUE(test::IsSaveSibling(name)) << context << ": " << name;
 
       Save(older);
       EXPECT_TRUE(Get("temp.png") == older) << context << ", then saved again";

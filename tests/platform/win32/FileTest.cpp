@@ -7,7 +7,6 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
-#include <regex>
 #include <set>
 #include <string>
 
@@ -18,6 +17,7 @@
 #include "platform/SystemCalls.h"
 #include "platform/win32/WideText.h"
 #include "tests/support/FileSandbox.h"
+#include "tests/support/SaveNames.h"
 #include "tests/support/win32/ChildProcess.h"
 
 namespace {
@@ -84,12 +84,6 @@ bool ReadOnlyRefusesWriting(const fs::path& folder) {
   ::SetFileAttributesW(probe.c_str(), FILE_ATTRIBUTE_NORMAL);
   fs::remove(path);
   return refused;
-}
-
-// The hidden name a save gives a file of its own beside temp.png.
-bool IsSaveSibling(const std::string& name) {
-  static const std::regex form(R"(\.temp\.png\.quenderel-[0-9a-f]{16}\.tmp)");
-  return std::regex_match(name, form);
 }
 
 TEST_F(Files, OpenReadsAnExistingFileWhole) {
@@ -324,7 +318,7 @@ TEST_F(Files, AnEndAtAnyStepLeavesTheOldOrTheNewFileAndTheNextSaveNothingElse) {
       left.erase("temp.png");
       EXPECT_LE(left.size(), 1u) << context;
       for (const std::string& name : left)
-        EXPECT_TRUE(IsSaveSibling(name)) << context << ": " << name;
+        EXPECT_TRUE(test::IsSaveSibling(name)) << context << ": " << name;
 
       Save(older);
       EXPECT_TRUE(Get("temp.png") == older) << context << ", then saved again";
@@ -353,7 +347,7 @@ TEST_F(Files, ASiblingBeingWrittenStaysAndOneLeftByAKilledSaveGoes) {
   for (const std::string& name : users) writing.erase(name);
   writing.erase("temp.png");
   ASSERT_EQ(writing.size(), 1u);
-  ASSERT_TRUE(IsSaveSibling(*writing.begin())) << *writing.begin();
+  ASSERT_TRUE(test::IsSaveSibling(*writing.begin())) << *writing.begin();
 
   Save("new");
   std::set<std::string> expected = users;
