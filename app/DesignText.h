@@ -1,4 +1,5 @@
-// The design's texts, which are UTF-16 like Qt's, as Qt strings and back.
+// The design's texts, which are UTF-16 like Qt's, as Qt strings; the other
+// way is the text area's viewOf (textarea/qt/TextBufferString.h).
 #pragma once
 
 #include <QString>
@@ -8,10 +9,6 @@ namespace app {
 
 inline QString ToQString(std::u16string_view text) {
   return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
-}
-
-inline std::u16string_view ViewOf(const QString& text) {
-  return {reinterpret_cast<const char16_t*>(text.utf16()), static_cast<std::size_t>(text.size())};
 }
 
 }  // namespace app

@@ -4,12 +4,13 @@
 
 #include "app/DesignText.h"
 #include "design/ErrorText.h"
+#include "textarea/qt/TextBufferString.h"
 
 namespace app {
 
 void ShowErrorBox(QWidget* parent, const QString& caption, const QString& message) {
   QMessageBox box(QMessageBox::Critical, caption,
-                  ToQString(design::MessageWithStop(ViewOf(message))), QMessageBox::Ok, parent);
+                  ToQString(design::MessageWithStop(viewOf(message))), QMessageBox::Ok, parent);
   box.setObjectName(QStringLiteral("ErrorBox"));
   box.exec();
 }

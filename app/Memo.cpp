@@ -87,10 +87,7 @@ void TMemo::AddLine(const std::function<void(coder::ITextBuffer&)>& Write) {
   AppendLine(FEdit, Write);
 }
 
-std::u16string_view TMemo::Text() const {
-  const QString& text = FEdit->text();
-  return {reinterpret_cast<const char16_t*>(text.utf16()), static_cast<std::size_t>(text.size())};
-}
+std::u16string_view TMemo::Text() const { return viewOf(FEdit->text()); }
 
 int TMemo::TMemoLines::Count() const {
   int count = 0;

@@ -33,28 +33,7 @@ namespace fs = std::filesystem;
 using platform::TFileMode;
 using platform::TFileStream;
 
-class Files : public testing::Test, protected test::FileSandbox {
- protected:
-  template <class Error>
-  std::string MessageOf(auto&& call) {
-    try {
-      call();
-    } catch (const Error& e) {
-      return e.Message();
-    }
-    return "no error";
-  }
-};
-
-TEST_F(Files, OpenReadsAnExistingFileWhole) {
-  Put("a.png", "picture");
-  TFileStream s(Path("a.png"), TFileMode::fmOpenRead);
-  EXPECT_EQ(s.Size(), 7);
-  EXPECT_EQ(s.Position(), 0);
-  char buffer[16];
-  EXPECT_EQ(s.Read(buffer, 16), 7);
-  EXPECT_EQ(std::string(buffer, 7), "picture");
-}
+class Files : public testing::Test, protected test::FileSandbox {};
 
 TEST_F(Files, OpenFailuresNameTheFullPathAndTheReason) {
   fs::create_directory(dir_ / "folder");

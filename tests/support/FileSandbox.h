@@ -51,6 +51,17 @@ class FileSandbox {
   }
   void RestoreSyscalls() const { platform::Syscalls() = saved_; }
 
+  // The message of the `Error` that `call` raises, or "no error".
+  template <class Error>
+  static std::string MessageOf(auto&& call) {
+    try {
+      call();
+    } catch (const Error& e) {
+      return e.Message();
+    }
+    return "no error";
+  }
+
  protected:
   std::filesystem::path dir_;
   const platform::SystemCalls saved_;

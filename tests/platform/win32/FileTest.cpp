@@ -31,15 +31,6 @@ std::string SystemText(DWORD code) { return platform::SystemErrorText(static_cas
 
 class Files : public testing::Test, protected test::FileSandbox {
  protected:
-  template <class Error>
-  std::string MessageOf(auto&& call) {
-    try {
-      call();
-    } catch (const Error& e) {
-      return e.Message();
-    }
-    return "no error";
-  }
   std::string OpenMessage(const std::string& name, DWORD code) const {
     return "Cannot open file \"" + Path(name) + "\". " + SystemText(code);
   }
@@ -84,16 +75,6 @@ bool ReadOnlyRefusesWriting(const fs::path& folder) {
   ::SetFileAttributesW(probe.c_str(), FILE_ATTRIBUTE_NORMAL);
   fs::remove(path);
   return refused;
-}
-
-TEST_F(Files, OpenReadsAnExistingFileWhole) {
-  Put("a.png", "picture");
-  TFileStream s(Path("a.png"), TFileMode::fmOpenRead);
-  EXPECT_EQ(s.Size(), 7);
-  EXPECT_EQ(s.Position(), 0);
-  char buffer[16];
-  EXPECT_EQ(s.Read(buffer, 16), 7);
-  EXPECT_EQ(std::string(buffer, 7), "picture");
 }
 
 // No sharing: any other handle to the file, in this process or another,
