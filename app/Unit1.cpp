@@ -9,7 +9,6 @@
 #include <QTabWidget>
 #include <map>
 #include <span>
-#include <vector>
 
 #include "app/Application.h"
 #include "app/DesignText.h"
@@ -17,6 +16,7 @@
 #include "convert/PictureToText.h"
 #include "convert/TextToPicture.h"
 #include "design/Product.h"
+#include "textarea/qt/TextBufferString.h"
 
 namespace app {
 
@@ -80,19 +80,10 @@ void TForm1::BuildControls() {
                  Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                  Qt::WindowCloseButtonHint);
 
-  // Pages get their controls before they join the page control, as its
-  // focus chain then follows the pages' own.
   std::map<std::string_view, QWidget*> built{{"Form1", this}};
-  std::vector<const design::Control*> pages;
   for (const design::Control& control : design::Controls()) {
-    QWidget* widget = Build(control, built.at(control.parent));
-    if (widget == nullptr) continue;
-    built[control.name] = widget;
-    if (control.kind == design::Kind::kPage) pages.push_back(&control);
+    if (QWidget* widget = Build(control, built.at(control.parent))) built[control.name] = widget;
   }
-  for (const design::Control* page : pages)
-    static_cast<QTabWidget*>(built.at(page->parent))
-        ->addTab(built.at(page->name), ToQString(page->text));
   Button1 = Child<QPushButton>("Button1");
   Edit_SoftVer = Child<QLineEdit>("Edit_SoftVer");
   Button2 = Child<QPushButton>("Button2");
@@ -141,6 +132,7 @@ QWidget* TForm1::Build(const design::Control& control, QWidget* parent) {
     }
     case design::Kind::kPage:
       widget = new QWidget;
+      static_cast<QTabWidget*>(parent)->addTab(widget, ToQString(control.text));
       break;
     case design::Kind::kGroupBox:
       widget = new QGroupBox(parent);
@@ -205,7 +197,7 @@ void TForm1::Button1Click() { Close(); }
 
 void TForm1::Button2Click() {
   const QString version = Edit_SoftVer->text();
-  OpenAddress(ToQString(design::UpdateAddress(ViewOf(ProductCode), ViewOf(version))));
+  OpenAddress(ToQString(design::UpdateAddress(viewOf(ProductCode), viewOf(version))));
 }
 
 void TForm1::Button3Click() { convert::PictureToText(*OpenPictureDialog1, *Memo1, this); }
