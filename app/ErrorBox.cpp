@@ -2,7 +2,6 @@
 
 #include <QMessageBox>
 
-#include "app/DesignText.h"
 #include "design/ErrorText.h"
 #include "textarea/qt/TextBufferString.h"
 
@@ -10,7 +9,7 @@ namespace app {
 
 void ShowErrorBox(QWidget* parent, const QString& caption, const QString& message) {
   QMessageBox box(QMessageBox::Critical, caption,
-                  ToQString(design::MessageWithStop(viewOf(message))), QMessageBox::Ok, parent);
+                  toQString(design::MessageWithStop(viewOf(message))), QMessageBox::Ok, parent);
   box.setObjectName(QStringLiteral("ErrorBox"));
   box.exec();
 }

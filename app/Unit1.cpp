@@ -11,7 +11,6 @@
 #include <span>
 
 #include "app/Application.h"
-#include "app/DesignText.h"
 #include "app/Shell.h"
 #include "convert/PictureToText.h"
 #include "convert/TextToPicture.h"
@@ -56,7 +55,7 @@ QRect RectOf(const design::Bounds& b) { return {b.left, b.top, b.width, b.height
 
 QString TextOfLines(std::span<const std::u16string_view> lines) {
   QString text;
-  for (std::u16string_view line : lines) text += ToQString(line) + QStringLiteral("\r\n");
+  for (std::u16string_view line : lines) text += toQString(line) + QStringLiteral("\r\n");
   return text;
 }
 
@@ -114,14 +113,14 @@ QWidget* TForm1::Build(const design::Control& control, QWidget* parent) {
   QWidget* widget = nullptr;
   switch (control.kind) {
     case design::Kind::kButton: {
-      auto* button = new QPushButton(ToQString(control.text), parent);
+      auto* button = new QPushButton(toQString(control.text), parent);
       // Enter presses the focused button, as on the desktop this window comes from.
       button->setAutoDefault(true);
       widget = button;
       break;
     }
     case design::Kind::kEdit:
-      widget = new QLineEdit(ToQString(control.text), parent);
+      widget = new QLineEdit(toQString(control.text), parent);
       break;
     case design::Kind::kPageControl: {
       auto* pages = new QTabWidget(parent);
@@ -132,13 +131,13 @@ QWidget* TForm1::Build(const design::Control& control, QWidget* parent) {
     }
     case design::Kind::kPage:
       widget = new QWidget;
-      static_cast<QTabWidget*>(parent)->addTab(widget, ToQString(control.text));
+      static_cast<QTabWidget*>(parent)->addTab(widget, toQString(control.text));
       break;
     case design::Kind::kGroupBox:
       widget = new QGroupBox(parent);
       break;
     case design::Kind::kLabel: {
-      auto* label = new QLabel(ToQString(control.text), parent);
+      auto* label = new QLabel(toQString(control.text), parent);
       label->setTextFormat(Qt::PlainText);
       label->setWordWrap(control.wraps);
       widget = label;
@@ -159,7 +158,7 @@ QWidget* TForm1::Build(const design::Control& control, QWidget* parent) {
     }
     case design::Kind::kOpenDialog:
       OpenPictureDialog1 = new TOpenPictureDialog(this);
-      OpenPictureDialog1->SetFilter(ToQString(design::kPictureFilter));
+      OpenPictureDialog1->SetFilter(toQString(design::kPictureFilter));
       return nullptr;
   }
   widget->setObjectName(NameOf(control.name));
@@ -172,8 +171,8 @@ QWidget* TForm1::Build(const design::Control& control, QWidget* parent) {
     }
   }
   if (!control.visible) widget->hide();
-  widget->setAccessibleName(ToQString(control.accessible_name));
-  widget->setAccessibleDescription(ToQString(control.accessible_description));
+  widget->setAccessibleName(toQString(control.accessible_name));
+  widget->setAccessibleDescription(toQString(control.accessible_description));
   return widget;
 }
 
@@ -185,8 +184,8 @@ void TForm1::WireEvents() {
 }
 
 void TForm1::FormCreate() {
-  ProductCode = ToQString(design::kProductCode);
-  ProductTitle = ToQString(design::kProductTitle);
+  ProductCode = toQString(design::kProductCode);
+  ProductTitle = toQString(design::kProductTitle);
   const QString version = Edit_SoftVer->text();
   setWindowTitle(ProductTitle + version);
   PageControl1->setTabText(0, ProductTitle);
@@ -197,7 +196,7 @@ void TForm1::Button1Click() { Close(); }
 
 void TForm1::Button2Click() {
   const QString version = Edit_SoftVer->text();
-  OpenAddress(ToQString(design::UpdateAddress(viewOf(ProductCode), viewOf(version))));
+  OpenAddress(toQString(design::UpdateAddress(viewOf(ProductCode), viewOf(version))));
 }
 
 void TForm1::Button3Click() { convert::PictureToText(*OpenPictureDialog1, *Memo1, this); }

@@ -84,7 +84,7 @@ int MeasureOne(int megabytes) {
   QTest::mouseClick(form->Button3, Qt::LeftButton);
   form->Memo1->Widget()->viewport()->repaint();
   const double encode_ms = static_cast<double>(clock.nsecsElapsed()) / 1e6;
-  const qsizetype characters = form->Memo1->Widget()->text().size();
+  const qsizetype characters = form->Memo1->Widget()->document().size();
 
   clock.start();
   QTest::mouseClick(form->Button4, Qt::LeftButton);

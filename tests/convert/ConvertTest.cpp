@@ -1,5 +1,5 @@
-// The two conversions against the real file system, with the dialog, the
-// text area and the file manager played by stand-ins.
+// The two conversions against the real file system, on the memo every window
+// shows, with the dialog and the file manager played by stand-ins.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -10,6 +10,7 @@
 
 #include "convert/PictureToText.h"
 #include "convert/TextToPicture.h"
+#include "memo/DocumentMemo.h"
 #include "platform/Errors.h"
 #include "platform/FileStream.h"
 #include "tests/support/ConvertStandIns.h"
@@ -27,35 +28,24 @@ struct ScriptedDialog : convert::IOpenDialog {
   std::string FileName() const override { return chosen; }
 };
 
-// A text area whose text is its lines, each followed by CR LF.
-struct TextArea : convert::ITextArea {
-  platform::TStringList lines;
-  mutable std::u16string text;
-  void Clear() override { lines.Clear(); }
-  std::u16string_view Text() const override { return text = lines.Text(); }
-  platform::TStrings& Lines() override { return lines; }
-};
-
 class Conversions : public testing::Test, protected test::FileSandbox {
  protected:
   void Encode(const std::string& file) {
     dialog_.chosen = file;
     convert::PictureToText(dialog_, memo_, &owner_);
   }
-  void SetText(const std::u16string& text) {
-    memo_.lines.Clear();
-    memo_.lines.Add(text);
-  }
+  void SetText(const std::u16string& text) { document_.setText(text); }
 
   const std::string exe_ = Path("quenderel");
   ScriptedDialog dialog_;
-  TextArea memo_;
+  textarea::TextDocument document_;
+  memo::TDocumentMemo memo_{document_};
   test::RecordingFileManager files_;
   platform::TComponent owner_;
 };
 
 TEST_F(Conversions, CancellingChangesNothing) {
-  memo_.lines.Add(u" # banner");
+  memo_.Lines().Add(u" # banner");
   dialog_.confirm = false;
   convert::PictureToText(dialog_, memo_, &owner_);
   EXPECT_EQ(memo_.Text(), u" # banner\r\n");
@@ -67,7 +57,9 @@ TEST_F(Conversions, AFileBecomesOneLineOfBase64) {
     std::string content;
     std::u16string text;
   };
-  const Case cases[] = {{"", u"\r\n"}, {"a", u"YQ==\r\n"}, {"abc", u"YWJj\r\n"},
+  const Case cases[] = {{"", u"\r\n"},
+                        {"a", u"YQ==\r\n"},
+                        {"abc", u"YWJj\r\n"},
                         {"\x89PNG\r\n\x1A\n", u"iVBORw0KGgo=\r\n"}};
   for (const Case& c : cases) {
     Encode(Put("picture.png", c.content));
@@ -84,14 +76,14 @@ TEST_F(Conversions, AFileThatCannotBeOpenedLeavesTheAreaEmpty) {
       {held, test::SystemFileErrorTexts().held},
   };
   for (const auto& [file, reason] : cases) {
-    memo_.lines.Add(u"old");
+    memo_.Lines().Add(u"old");
     try {
       Encode(file);
       ADD_FAILURE() << "no error for " << file;
     } catch (const platform::EFOpenError& e) {
       EXPECT_EQ(e.Message(), "Cannot open file \"" + file + "\". " + reason);
     }
-    EXPECT_EQ(memo_.lines.Count(), 0);
+    EXPECT_EQ(memo_.Lines().Count(), 0);
   }
   EXPECT_EQ(owner_.ComponentCount(), 2);
 }

@@ -4,8 +4,10 @@
 #include <cstddef>
 #include <deque>
 #include <utility>
+#include <utility>
 
 #include "textarea/core/TextRules.h"
+#include "textarea/core/TextStorage.h"
 
 namespace textarea {
 
@@ -16,33 +18,29 @@ enum class EditKind { Typing, DeletingBack, DeletingForward, Other };
 // Every step is kept as the edit that reverses it: put `text` in place of
 // `length` characters at `position`. Applying a step yields the step that
 // reverses it again, so undo and redo share one kind of record, and an
-// insertion costs no copy of what was inserted until it is undone. `Text`
-// is the front end's string (std::u16string, or QString, which shares a
-// whole text removed instead of copying it).
-template <class Text>
+// insertion costs no copy of what was inserted until it is undone.
 struct TextBufferStep {
   TextIndex position = 0;
   TextIndex length = 0;
-  Text text;
+  TextStorage text;
   // The selection to restore once the step is applied.
   TextIndex cursor = 0;
   TextIndex anchor = 0;
 };
 
-template <class Text>
 class TextBufferUndo {
  public:
-  using Step = TextBufferStep<Text>;
+  using Step = TextBufferStep;
 
   // Records an edit that put `inserted` characters in place of `removed` at
   // `position`, made with the selection `cursor`/`anchor`. Clears redo.
-  void record(TextIndex position, const Text& removed, TextIndex inserted, EditKind kind,
+  void record(TextIndex position, TextStorage removed, TextIndex inserted, EditKind kind,
               TextIndex cursor, TextIndex anchor) {
     redo_.clear();
     if (mergeable_ && kind == lastKind_ && !undo_.empty() && merge(position, removed, inserted)) {
       return;
     }
-    pushUndo({position, inserted, removed, cursor, anchor});
+    pushUndo({position, inserted, std::move(removed), cursor, anchor});
     lastKind_ = kind;
     mergeable_ = kind != EditKind::Other;
   }
@@ -70,9 +68,9 @@ class TextBufferUndo {
   static constexpr std::size_t kDepth = 100;
 
   // Folds an edit of the last step's kind into it when it continues it.
-  bool merge(TextIndex position, const Text& removed, TextIndex inserted) {
+  bool merge(TextIndex position, const TextStorage& removed, TextIndex inserted) {
     Step& last = undo_.back();
-    const auto removedLength = static_cast<TextIndex>(removed.size());
+    const TextIndex removedLength = removed.size();
     switch (lastKind_) {
       case EditKind::Typing:
         if (removedLength != 0 || position != last.position + last.length) return false;
@@ -83,11 +81,11 @@ class TextBufferUndo {
           return false;
         }
         last.position = position;
-        last.text.insert(0, removed);
+        last.text.insert(0, removed.view());
         return true;
       case EditKind::DeletingForward:
         if (inserted != 0 || last.length != 0 || position != last.position) return false;
-        last.text.append(removed);
+        last.text.append(removed.view());
         return true;
       case EditKind::Other:
         break;

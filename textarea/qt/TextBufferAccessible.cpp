@@ -17,11 +17,12 @@ int toInt(qsizetype value) { return static_cast<int>(std::clamp<qsizetype>(value
 
 // The segment of `type` around `offset`, found within `reach` characters
 // either side of it; a segment running past that ends at the reach.
-std::pair<qsizetype, qsizetype> segmentAt(const QString& text, qsizetype offset,
+std::pair<qsizetype, qsizetype> segmentAt(std::u16string_view text, qsizetype offset,
                                           QTextBoundaryFinder::BoundaryType type, qsizetype reach) {
   const qsizetype first = std::max<qsizetype>(0, offset - reach);
-  const qsizetype last = std::min(text.size(), offset + reach);
-  QTextBoundaryFinder finder(type, text.constData() + first, last - first);
+  const qsizetype last = std::min(static_cast<qsizetype>(text.size()), offset + reach);
+  QTextBoundaryFinder finder(type, reinterpret_cast<const QChar*>(text.data()) + first,
+                             last - first);
   finder.setPosition(offset - first);
   qsizetype start = finder.isAtBoundary() ? finder.position() : finder.toPreviousBoundary();
   if (start < 0) start = 0;
@@ -83,28 +84,28 @@ QAccessibleInterface* createInterface(const QString& className, QObject* object)
 // filled before the event loop next runs.
 class ScreenReaderReports final : public TextBufferEditListener {
  public:
-  void textReplaced(TextBufferEdit* edit, qsizetype position, const QString& removed,
-                    const QString& inserted) override;
+  void textReplaced(TextBufferEdit* edit, qsizetype position, std::u16string_view removed,
+                    std::u16string_view inserted) override;
   void caretMoved(TextBufferEdit* edit, qsizetype cursor, qsizetype anchor) override;
   void readOnlyChanged(TextBufferEdit* edit) override;
 };
 
 void ScreenReaderReports::textReplaced(TextBufferEdit* edit, qsizetype position,
-                                       const QString& removed, const QString& inserted) {
-  if (!QAccessible::isActive() || (removed.isEmpty() && inserted.isEmpty())) return;
+                                       std::u16string_view removed, std::u16string_view inserted) {
+  if (!QAccessible::isActive() || (removed.empty() && inserted.empty())) return;
   if (HeldRemoval* held = HeldRemoval::of(edit)) {
     const QString emptied = held->removed();
     delete held;  // and its timer with it
     const bool filled =
-        removed.isEmpty() && position == 0 && inserted.size() == edit->text().size();
-    sendTextEvent(edit, 0, emptied, filled ? inserted : QString());
+        removed.empty() && position == 0 && inserted.size() == edit->document().text().size();
+    sendTextEvent(edit, 0, emptied, filled ? toQString(inserted) : QString());
     // The caret's reports waited with the removal; its place is told once
     // this edit is done.
     QTimer::singleShot(0, edit, [edit] { sendCaret(edit); });
     if (filled) return;
   }
-  if (inserted.isEmpty() && edit->text().isEmpty()) {
-    auto* held = new HeldRemoval(edit, removed);
+  if (inserted.empty() && edit->document().empty()) {
+    auto* held = new HeldRemoval(edit, toQString(removed));
     QTimer::singleShot(0, held, [edit, held] {
       const QString emptied = held->removed();
       held->setParent(nullptr);
@@ -114,7 +115,7 @@ void ScreenReaderReports::textReplaced(TextBufferEdit* edit, qsizetype position,
     });
     return;
   }
-  sendTextEvent(edit, toInt(position), removed, inserted);
+  sendTextEvent(edit, toInt(position), toQString(removed), toQString(inserted));
 }
 
 void ScreenReaderReports::caretMoved(TextBufferEdit* edit, qsizetype cursor, qsizetype anchor) {
@@ -210,17 +211,17 @@ int TextBufferAccessible::cursorPosition() const { return edit()->cursorPosition
 void TextBufferAccessible::setCursorPosition(int position) { edit()->setCursorPosition(position); }
 
 QString TextBufferAccessible::text(int startOffset, int endOffset) const {
-  const qsizetype size = edit()->text().size();
+  const qsizetype size = edit()->document().size();
   const qsizetype start = std::clamp<qsizetype>(startOffset, 0, size);
   const qsizetype end = endOffset < 0 ? size : std::clamp<qsizetype>(endOffset, start, size);
-  return edit()->text().mid(start, end - start);
+  return toQString(edit()->document().text().substr(start, end - start));
 }
 
 QString TextBufferAccessible::textBeforeOffset(int offset,
                                                QAccessible::TextBoundaryType boundaryType,
                                                int* startOffset, int* endOffset) const {
   const qsizetype at = resolve(offset);
-  const qsizetype size = edit()->text().size();
+  const qsizetype size = edit()->document().size();
   if (boundaryType == QAccessible::NoBoundary || at <= 0 || at > size) {
     return handOut({-1, -1}, startOffset, endOffset);
   }
@@ -233,7 +234,7 @@ QString TextBufferAccessible::textAfterOffset(int offset,
                                               QAccessible::TextBoundaryType boundaryType,
                                               int* startOffset, int* endOffset) const {
   const qsizetype at = resolve(offset);
-  const qsizetype size = edit()->text().size();
+  const qsizetype size = edit()->document().size();
   if (boundaryType == QAccessible::NoBoundary || at < 0 || at >= size) {
     return handOut({-1, -1}, startOffset, endOffset);
   }
@@ -244,22 +245,22 @@ QString TextBufferAccessible::textAfterOffset(int offset,
 
 QString TextBufferAccessible::textAtOffset(int offset, QAccessible::TextBoundaryType boundaryType,
                                            int* startOffset, int* endOffset) const {
-  const QString& text = edit()->text();
+  const std::u16string_view text = edit()->document().text();
+  const auto size = static_cast<qsizetype>(text.size());
   qsizetype at = resolve(offset);
-  if (boundaryType == QAccessible::NoBoundary)
-    return handOut({0, text.size()}, startOffset, endOffset);
+  if (boundaryType == QAccessible::NoBoundary) return handOut({0, size}, startOffset, endOffset);
   // A caret after the last character of a last line still reads that line.
   const bool lineWise =
       boundaryType == QAccessible::LineBoundary || boundaryType == QAccessible::ParagraphBoundary;
-  if (lineWise && at == text.size() && at > 0 && !isLineBreak(text[at - 1])) --at;
-  if (at < 0 || at >= text.size()) return handOut({-1, -1}, startOffset, endOffset);
+  if (lineWise && at == size && at > 0 && !textarea::isLineBreak(text[at - 1])) --at;
+  if (at < 0 || at >= size) return handOut({-1, -1}, startOffset, endOffset);
   return handOut(unitAt(at, boundaryType), startOffset, endOffset);
 }
 
-int TextBufferAccessible::characterCount() const { return toInt(edit()->text().size()); }
+int TextBufferAccessible::characterCount() const { return toInt(edit()->document().size()); }
 
 QRect TextBufferAccessible::characterRect(int offset) const {
-  if (offset < 0 || offset > edit()->text().size()) return {};
+  if (offset < 0 || offset > edit()->document().size()) return {};
   const QRect box = edit()->characterRect(offset);
   return box.translated(edit()->viewport()->mapToGlobal(QPoint(0, 0)));
 }
@@ -296,7 +297,7 @@ void TextBufferAccessible::replaceText(int startOffset, int endOffset, const QSt
 
 TextBufferAccessible::Range TextBufferAccessible::unitAt(qsizetype offset,
                                                          QAccessible::TextBoundaryType type) const {
-  const QString& text = edit()->text();
+  const std::u16string_view text = edit()->document().text();
   switch (type) {
     case QAccessible::CharBoundary:
       return segmentAt(text, offset, QTextBoundaryFinder::Grapheme, kCharacterReach);
@@ -309,15 +310,15 @@ TextBufferAccessible::Range TextBufferAccessible::unitAt(qsizetype offset,
       return {std::max(start, offset - kUnitReach), std::min(end, offset + kUnitReach)};
     }
     case QAccessible::ParagraphBoundary:
-      return textarea::paragraphAt(viewOf(text), offset, kUnitReach);
+      return textarea::paragraphAt(text, offset, kUnitReach);
     case QAccessible::NoBoundary:
       break;
   }
-  return {0, text.size()};
+  return {0, static_cast<qsizetype>(text.size())};
 }
 
 qsizetype TextBufferAccessible::resolve(int offset) const {
-  if (offset == -1) return edit()->text().size();
+  if (offset == -1) return edit()->document().size();
   if (offset == -2) return edit()->cursorPosition();
   return offset;
 }
@@ -326,5 +327,5 @@ QString TextBufferAccessible::handOut(Range range, int* startOffset, int* endOff
   *startOffset = toInt(range.first);
   *endOffset = toInt(range.second);
   if (range.first < 0) return {};
-  return edit()->text().mid(range.first, range.second - range.first);
+  return toQString(edit()->document().text().substr(range.first, range.second - range.first));
 }

@@ -105,7 +105,8 @@ int clampToInt(qsizetype value) {
 TextBufferEdit::TextBufferEdit(QWidget* parent)
     : QAbstractScrollArea(parent),
       metrics_(std::make_unique<TextBufferMetrics>(font())),
-      layout_(source_, metrics_->advances()) {
+      layout_(document_, metrics_->advances()) {
+  document_.setObserver(this);
   setFocusPolicy(Qt::StrongFocus);
   setAttribute(Qt::WA_InputMethodEnabled);
   viewport()->setBackgroundRole(QPalette::Base);
@@ -118,34 +119,13 @@ TextBufferEdit::~TextBufferEdit() = default;
 
 void TextBufferEdit::setListener(TextBufferEditListener* newListener) { listener = newListener; }
 
-void TextBufferEdit::setText(const QString& text) {
-  // Kept, shared, only for the listener's one update.
-  const QString replaced = listener ? text_ : QString();
-  text_ = text;
-  undo_.clear();
-  cursor_ = anchor_ = 0;
-  trailing_ = false;
-  goalX_ = -1;
-  layoutDirty_ = true;
-  invalidateLayout();
-  verticalScrollBar()->setValue(0);
-  horizontalScrollBar()->setValue(0);
-  viewport()->update();
-  if (listener) listener->textReplaced(this, 0, replaced, text_);
-  reportCaret();
-  emit textChanged();
-}
+void TextBufferEdit::setText(const QString& text) { document_.setText(viewOf(text)); }
 
 void TextBufferEdit::appendText(const QString& text) {
-  if (text.isEmpty()) return;
-  const qsizetype cursor = cursor_;
-  const qsizetype anchor = anchor_;
-  replace(text_.size(), 0, text, EditKind::Other);
-  setCaret(snap(view(), cursor), snap(view(), anchor), trailing_);
-  changed();
+  document_.append(textarea::TextStorage(viewOf(text)));
 }
 
-void TextBufferEdit::clear() { setText(QString()); }
+void TextBufferEdit::clear() { document_.clear(); }
 
 void TextBufferEdit::setWordWrap(bool on) {
   if (on == wordWrap_) return;
@@ -165,23 +145,20 @@ void TextBufferEdit::setReadOnly(bool on) {
 void TextBufferEdit::setCursorPosition(int position) {
   const qsizetype at = snap(view(), position);
   setCaret(at, at);
-  undo_.seal();
+  document_.sealUndo();
   ensureCursorVisible();
 }
 
-QString TextBufferEdit::selectedText() const {
-  // mid() of the whole text shares it, so copying everything copies nothing.
-  return text_.mid(std::min(cursor_, anchor_), std::abs(cursor_ - anchor_));
-}
+QString TextBufferEdit::selectedText() const { return toQString(document_.selectedText()); }
 
 void TextBufferEdit::setSelection(int start, int length) {
   setCaret(snap(view(), qsizetype{start} + length), snap(view(), start));
-  undo_.seal();
+  document_.sealUndo();
   ensureCursorVisible();
 }
 
 void TextBufferEdit::insert(const QString& text) {
-  undo_.seal();
+  document_.sealUndo();
   replaceSelection(text, EditKind::Other);
 }
 
@@ -192,14 +169,15 @@ qsizetype TextBufferEdit::rowCount() const {
 
 std::pair<qsizetype, qsizetype> TextBufferEdit::rowRange(qsizetype position) const {
   ensureLayout();
-  const qsizetype row = layout_.rowOf(std::clamp<qsizetype>(position, 0, text_.size()), false);
-  const qsizetype next = row + 1 < layout_.rowCount() ? layout_.rowStart(row + 1) : text_.size();
+  const qsizetype row = layout_.rowOf(std::clamp<qsizetype>(position, 0, document_.size()), false);
+  const qsizetype next =
+      row + 1 < layout_.rowCount() ? layout_.rowStart(row + 1) : document_.size();
   return {layout_.rowStart(row), next};
 }
 
 QRect TextBufferEdit::characterRect(qsizetype position) const {
   ensureLayout();
-  position = std::clamp<qsizetype>(position, 0, text_.size());
+  position = std::clamp<qsizetype>(position, 0, document_.size());
   const qsizetype row = layout_.rowOf(position, false);
   QRect box = caretRectAt(row, position);
   if (position < layout_.rowEnd(row)) {
@@ -256,14 +234,14 @@ QMenu* TextBufferEdit::createStandardContextMenu() {
   add(qtText("Delete"), "edit-delete", QKeySequence::UnknownKey, !readOnly_ && selected,
       [this] { replaceSelection(QString(), EditKind::Other); });
   menu->addSeparator();
-  add(qtText("Select All"), "select-all", QKeySequence::SelectAll, !text_.isEmpty(),
+  add(qtText("Select All"), "select-all", QKeySequence::SelectAll, !document_.empty(),
       &TextBufferEdit::selectAll);
   return menu;
 }
 
 void TextBufferEdit::ensureCursorVisible() {
   ensureLayout();
-  ensureRowVisible(caretRow(), cursor_);
+  ensureRowVisible(caretRow(), document_.cursor());
 }
 
 void TextBufferEdit::ensureRowVisible(qsizetype row, qsizetype position) {
@@ -289,8 +267,8 @@ void TextBufferEdit::ensureRowVisible(qsizetype row, qsizetype position) {
 
 QVariant TextBufferEdit::inputMethodQuery(Qt::InputMethodQuery query) const {
   // Input methods see a window of the text around the caret, never all of it.
-  const qsizetype first = snap(view(), cursor_ - kSurrounding);
-  const qsizetype last = snap(view(), cursor_ + kSurrounding);
+  const qsizetype first = snap(view(), document_.cursor() - kSurrounding);
+  const qsizetype last = snap(view(), document_.cursor() + kSurrounding);
   switch (query) {
     case Qt::ImEnabled:
       return !readOnly_;
@@ -301,21 +279,23 @@ QVariant TextBufferEdit::inputMethodQuery(Qt::InputMethodQuery query) const {
     case Qt::ImHints:
       return static_cast<int>(Qt::ImhMultiLine);
     case Qt::ImAbsolutePosition:
-      return cursor_;
+      return document_.cursor();
     case Qt::ImCursorPosition:
-      return static_cast<int>(cursor_ - first);
+      return static_cast<int>(document_.cursor() - first);
     case Qt::ImAnchorPosition:
-      return static_cast<int>(std::clamp(anchor_, first, last) - first);
+      return static_cast<int>(std::clamp(document_.anchor(), first, last) - first);
     case Qt::ImSurroundingText:
-      return text_.mid(first, last - first);
+      return textAt(first, last - first);
     case Qt::ImTextBeforeCursor:
-      return text_.mid(first, cursor_ - first);
+      return textAt(first, document_.cursor() - first);
     case Qt::ImTextAfterCursor:
-      return text_.mid(cursor_, last - cursor_);
+      return textAt(document_.cursor(), last - document_.cursor());
     case Qt::ImCurrentSelection: {
-      const qsizetype start = std::clamp(std::min(cursor_, anchor_), first, last);
-      const qsizetype end = std::clamp(std::max(cursor_, anchor_), first, last);
-      return text_.mid(start, end - start);
+      const qsizetype start =
+          std::clamp(std::min(document_.cursor(), document_.anchor()), first, last);
+      const qsizetype end =
+          std::clamp(std::max(document_.cursor(), document_.anchor()), first, last);
+      return textAt(start, end - start);
     }
     default:
       return QAbstractScrollArea::inputMethodQuery(query);
@@ -323,8 +303,8 @@ QVariant TextBufferEdit::inputMethodQuery(Qt::InputMethodQuery query) const {
 }
 
 void TextBufferEdit::selectAll() {
-  setCaret(text_.size(), 0);
-  undo_.seal();
+  setCaret(document_.size(), 0);
+  document_.sealUndo();
   updatePrimarySelection();
 }
 
@@ -345,11 +325,11 @@ void TextBufferEdit::paste() {
 }
 
 void TextBufferEdit::undo() {
-  if (!readOnly_ && undo_.canUndo()) applyStep(undo_.takeUndo(), true);
+  if (!readOnly_) document_.undo();
 }
 
 void TextBufferEdit::redo() {
-  if (!readOnly_ && undo_.canRedo()) applyStep(undo_.takeRedo(), false);
+  if (!readOnly_) document_.redo();
 }
 
 bool TextBufferEdit::event(QEvent* event) {
@@ -417,7 +397,7 @@ void TextBufferEdit::inputMethodEvent(QInputMethodEvent* event) {
   const bool input = !event->commitString().isEmpty() || event->replacementLength() > 0 ||
                      event->preeditString() != preedit_;
   if (input && event->replacementLength() > 0 && !hasSelectedText()) {
-    const qsizetype start = snap(view(), cursor_ + event->replacementStart());
+    const qsizetype start = snap(view(), document_.cursor() + event->replacementStart());
     setCaret(snap(view(), start + event->replacementLength()), start);
   }
   if (input && (!event->commitString().isEmpty() || hasSelectedText())) {
@@ -454,16 +434,16 @@ void TextBufferEdit::keyPressEvent(QKeyEvent* event) {
   } else if (event->matches(QKeySequence::Backspace) ||
              (event->key() == Qt::Key_Backspace &&
               !(event->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier)))) {
-    deleteBackward(false);
+    document_.deleteBackward(false);
   } else if (event->matches(QKeySequence::Delete)) {
-    deleteForward(false);
+    document_.deleteForward(false);
   } else if (event->matches(QKeySequence::DeleteStartOfWord)) {
-    deleteBackward(true);
+    document_.deleteBackward(true);
   } else if (event->matches(QKeySequence::DeleteEndOfWord)) {
-    deleteForward(true);
+    document_.deleteForward(true);
   } else if (event->matches(QKeySequence::InsertParagraphSeparator) ||
              event->matches(QKeySequence::InsertLineSeparator)) {
-    replaceSelection(QStringLiteral("\r\n"), EditKind::Typing);
+    document_.replaceSelection(u"\r\n", EditKind::Typing);
   } else if (isTypable(event->text()) && (!(event->modifiers() & Qt::ControlModifier) ||
                                           (event->modifiers() & Qt::AltModifier))) {
     replaceSelection(event->text(), EditKind::Typing);
@@ -529,7 +509,8 @@ void TextBufferEdit::mousePressEvent(QMouseEvent* event) {
   }
   const qsizetype under = characterAt(point);
   if (!(event->modifiers() & Qt::ShiftModifier) && hasSelectedText() && under >= 0 &&
-      under >= std::min(cursor_, anchor_) && under < std::max(cursor_, anchor_)) {
+      under >= std::min(document_.cursor(), document_.anchor()) &&
+      under < std::max(document_.cursor(), document_.anchor())) {
     dragPending_ = true;
     return;
   }
@@ -575,8 +556,8 @@ void TextBufferEdit::paintEvent(QPaintEvent* event) {
   const std::int64_t from = units(scrolled - kTextMargin);
   const std::int64_t to = units(scrolled - kTextMargin + viewport()->width());
   const auto screenX = [&](std::int64_t x) { return kTextMargin - scrolled + x / 64.0; };
-  const qsizetype selectionStart = std::min(cursor_, anchor_);
-  const qsizetype selectionEnd = std::max(cursor_, anchor_);
+  const qsizetype selectionStart = std::min(document_.cursor(), document_.anchor());
+  const qsizetype selectionEnd = std::max(document_.cursor(), document_.anchor());
 
   for (qsizetype row = first; row < last; ++row) {
     const int y = kTopMargin + static_cast<int>(row - top) * height;
@@ -701,7 +682,7 @@ int TextBufferEdit::visibleRows() const {
 
 qsizetype TextBufferEdit::caretRow() const {
   ensureLayout();
-  return layout_.rowOf(cursor_, trailing_);
+  return layout_.rowOf(document_.cursor(), document_.trailing());
 }
 
 TextBufferEdit::Caret TextBufferEdit::caretAt(QPoint point) const {
@@ -717,7 +698,7 @@ TextBufferEdit::Caret TextBufferEdit::caretAt(QPoint point) const {
                               units(point.x() - kTextMargin + horizontalScrollBar()->value()));
 }
 
-QRect TextBufferEdit::caretRect() const { return caretRectAt(caretRow(), cursor_); }
+QRect TextBufferEdit::caretRect() const { return caretRectAt(caretRow(), document_.cursor()); }
 
 QRect TextBufferEdit::caretRectAt(qsizetype row, qsizetype position) const {
   const int height = metrics_->rowHeight();
@@ -727,76 +708,31 @@ QRect TextBufferEdit::caretRectAt(qsizetype row, qsizetype position) const {
   return QRect(clampToInt(x), clampToInt(y), 1, height);
 }
 
-void TextBufferEdit::replace(qsizetype position, qsizetype length, const QString& text,
-                             EditKind kind) {
-  const QString removed = text_.mid(position, length);
-  undo_.record(position, removed, text.size(), kind, cursor_, anchor_);
-  splice(position, removed, text);
-}
-
-void TextBufferEdit::splice(qsizetype position, const QString& removed, const QString& text) {
-  const qsizetype length = removed.size();
-  if (position == 0 && length == text_.size()) {
-    text_ = text;  // shares the new text, as setText does
-  } else if (length == 0 && position == text_.size()) {
-    text_.append(text);
-  } else {
-    const qsizetype size = text_.size() - length + text.size();
-    if (text_.isDetached() && size > text_.capacity()) {
-      // Grows the buffer in place where the allocator can; an insertion
-      // short of room would have QString copy the whole text.
-      text_.reserve(size + std::max<qsizetype>(size / 64, 4096));
-    }
-    text_.replace(position, length, text);
+void TextBufferEdit::textReplaced(qsizetype position, std::u16string_view removed,
+                                  qsizetype inserted) {
+  if (!layoutDirty_) layout_.update(position, static_cast<qsizetype>(removed.size()), inserted);
+  if (listener) {
+    listener->textReplaced(
+        this, position, removed,
+        view().substr(static_cast<std::size_t>(position), static_cast<std::size_t>(inserted)));
   }
-  if (!layoutDirty_) layout_.update(position, length, text.size());
-  cursor_ = textarea::followEdit(cursor_, position, length, text.size());
-  anchor_ = textarea::followEdit(anchor_, position, length, text.size());
-  if (listener) listener->textReplaced(this, position, removed, text);
 }
 
-void TextBufferEdit::replaceSelection(const QString& text, EditKind kind) {
-  const qsizetype start = std::min(cursor_, anchor_);
-  replace(start, std::abs(cursor_ - anchor_), text, kind);
-  const qsizetype end = snap(view(), start + text.size());
-  setCaret(end, end);
-  changed();
+void TextBufferEdit::textReset(std::u16string_view removed) {
+  goalX_ = -1;
+  layoutDirty_ = true;
+  invalidateLayout();
+  verticalScrollBar()->setValue(0);
+  horizontalScrollBar()->setValue(0);
+  viewport()->update();
+  if (listener) listener->textReplaced(this, 0, removed, view());
+  reportCaret();
+  emit textChanged();
 }
 
-void TextBufferEdit::applyStep(Step step, bool undoing) {
-  Step reverse{step.position, step.text.size(), text_.mid(step.position, step.length), cursor_,
-               anchor_};
-  splice(step.position, reverse.text, step.text);
-  if (undoing) {
-    undo_.pushRedo(std::move(reverse));
-  } else {
-    undo_.pushUndo(std::move(reverse));
-  }
-  setCaret(snap(view(), step.cursor), snap(view(), step.anchor));
-  changed();
-}
-
-void TextBufferEdit::deleteBackward(bool word) {
-  if (hasSelectedText()) {
-    replaceSelection(QString(), EditKind::Other);
-    return;
-  }
-  const qsizetype start =
-      word ? textarea::previousWord(view(), cursor_) : previousPosition(view(), cursor_);
-  if (start == cursor_) return;
-  replace(start, cursor_ - start, QString(), EditKind::DeletingBack);
-  setCaret(start, start);
-  changed();
-}
-
-void TextBufferEdit::deleteForward(bool word) {
-  if (hasSelectedText()) {
-    replaceSelection(QString(), EditKind::Other);
-    return;
-  }
-  const qsizetype end = word ? textarea::nextWord(view(), cursor_) : nextPosition(view(), cursor_);
-  if (end == cursor_) return;
-  replace(cursor_, end - cursor_, QString(), EditKind::DeletingForward);
+void TextBufferEdit::edited() {
+  goalX_ = -1;
+  restartBlink();
   changed();
 }
 
@@ -810,15 +746,13 @@ void TextBufferEdit::changed() {
 }
 
 void TextBufferEdit::moveCaret(Caret caret, bool select) {
-  setCaret(caret.position, select ? anchor_ : caret.position, caret.trailing);
-  undo_.seal();
+  setCaret(caret.position, select ? document_.anchor() : caret.position, caret.trailing);
+  document_.sealUndo();
   ensureCursorVisible();
 }
 
 void TextBufferEdit::setCaret(qsizetype cursor, qsizetype anchor, bool trailing) {
-  cursor_ = cursor;
-  anchor_ = anchor;
-  trailing_ = trailing;
+  document_.setCaret(cursor, anchor, trailing);
   goalX_ = -1;
   restartBlink();
   viewport()->update();
@@ -827,11 +761,11 @@ void TextBufferEdit::setCaret(qsizetype cursor, qsizetype anchor, bool trailing)
 }
 
 void TextBufferEdit::reportCaret() {
-  if (cursor_ == reportedCursor_ && anchor_ == reportedAnchor_) return;
+  if (document_.cursor() == reportedCursor_ && document_.anchor() == reportedAnchor_) return;
   const qsizetype cursor = reportedCursor_;
   const qsizetype anchor = reportedAnchor_;
-  reportedCursor_ = cursor_;
-  reportedAnchor_ = anchor_;
+  reportedCursor_ = document_.cursor();
+  reportedAnchor_ = document_.anchor();
   if (listener) listener->caretMoved(this, cursor, anchor);
 }
 
@@ -843,8 +777,9 @@ bool TextBufferEdit::navigate(QKeyEvent* event) {
   const bool select = event->matches(keys->select);
   ensureLayout();
   std::int64_t goal = goalX_;
-  const Caret caret = textarea::moveCaret(layout_, view(), {cursor_, anchor_, trailing_},
-                                          keys->motion, select, visibleRows(), &goal);
+  const Caret caret = textarea::moveCaret(
+      layout_, view(), {document_.cursor(), document_.anchor(), document_.trailing()}, keys->motion,
+      select, visibleRows(), &goal);
   if (keys->motion == Motion::NextPage || keys->motion == Motion::PreviousPage) {
     // The page scrolls with the caret, which keeps its place on screen.
     const int page = keys->motion == Motion::NextPage ? visibleRows() : -visibleRows();
@@ -869,7 +804,7 @@ void TextBufferEdit::restartBlink() {
 
 void TextBufferEdit::selectByClicks(qsizetype start, qsizetype end) {
   setCaret(end, start);
-  undo_.seal();
+  document_.sealUndo();
   ensureCursorVisible();
   updatePrimarySelection();
 }
@@ -877,7 +812,7 @@ void TextBufferEdit::selectByClicks(qsizetype start, qsizetype end) {
 void TextBufferEdit::drawRun(QPainter& painter, qsizetype first, qsizetype last, qreal x,
                              int baseline) const {
   if (first >= last) return;
-  QString run = text_.mid(first, last - first);
+  QString run = textAt(first, last - first);
   QChar* c = run.data();
   for (qsizetype i = 0; i < run.size(); ++i) {
     if (i + 1 < run.size() && c[i].isHighSurrogate() && c[i + 1].isLowSurrogate()) {

@@ -13,21 +13,22 @@
 
 #include "textarea/core/CaretMotion.h"
 #include "textarea/core/TextBufferLayout.h"
-#include "textarea/core/TextBufferUndo.h"
+#include "textarea/core/TextDocument.h"
 #include "textarea/qt/TextBufferMetrics.h"
 #include "textarea/qt/TextBufferString.h"
 
 class QMenu;
 class TextBufferEditListener;
 
-// The text lives in one QString; only the rows on screen are drawn, and the
-// row layout is a list of row starts kept up to date edit by edit. CR LF, a
+// The text, its caret and its history are the model's TextDocument, which
+// others (a conversion) may edit too; only the rows on screen are drawn, and
+// the row layout is a list of row starts kept up to date edit by edit. CR LF, a
 // lone CR and a lone LF each end a line, and Enter inserts CR LF. Tab is not
 // typed: it moves the focus. With word wrap, lines wrap at any character.
 // Its edits, caret moves and read-only changes go to one listener, which
 // TextBufferAccessible installs for screen readers; where the platform has
 // a primary selection, selecting sets it and a middle click pastes it.
-class TextBufferEdit : public QAbstractScrollArea {
+class TextBufferEdit : public QAbstractScrollArea, private textarea::TextDocumentObserver {
   Q_OBJECT
   Q_PROPERTY(QString text READ text WRITE setText NOTIFY textChanged USER true)
   Q_PROPERTY(bool readOnly READ isReadOnly WRITE setReadOnly)
@@ -44,7 +45,10 @@ class TextBufferEdit : public QAbstractScrollArea {
   // The listener every text area tells of its changes; none at first.
   static void setListener(TextBufferEditListener* listener);
 
-  const QString& text() const { return text_; }
+  // A copy of the text; the document reads it in place.
+  QString text() const { return toQString(document_.text()); }
+  const textarea::TextDocument& document() const { return document_; }
+  textarea::TextDocument& document() { return document_; }
   // Replaces the text and clears the undo history; the caret goes to the
   // start and the view to the top.
   void setText(const QString& text);
@@ -56,11 +60,11 @@ class TextBufferEdit : public QAbstractScrollArea {
   bool isReadOnly() const { return readOnly_; }
   void setReadOnly(bool on);
 
-  int cursorPosition() const { return static_cast<int>(cursor_); }
+  int cursorPosition() const { return static_cast<int>(document_.cursor()); }
   void setCursorPosition(int position);
   // The other end of the selection; the caret's position when none.
-  int anchorPosition() const { return static_cast<int>(anchor_); }
-  bool hasSelectedText() const { return cursor_ != anchor_; }
+  int anchorPosition() const { return static_cast<int>(document_.anchor()); }
+  bool hasSelectedText() const { return document_.hasSelection(); }
   QString selectedText() const;
   // Selects `length` characters from `start`; a negative length selects
   // backwards, leaving the caret at the selection's start.
@@ -83,8 +87,8 @@ class TextBufferEdit : public QAbstractScrollArea {
   // Scrolls so that the character at `position` shows.
   void ensurePositionVisible(qsizetype position);
 
-  bool isUndoAvailable() const { return undo_.canUndo(); }
-  bool isRedoAvailable() const { return undo_.canRedo(); }
+  bool isUndoAvailable() const { return document_.canUndo(); }
+  bool isRedoAvailable() const { return document_.canRedo(); }
 
   QMenu* createStandardContextMenu();
   void ensureCursorVisible();
@@ -129,9 +133,11 @@ class TextBufferEdit : public QAbstractScrollArea {
  private:
   using Caret = textarea::Caret;
 
-  using Step = textarea::TextBufferStep<QString>;
-
-  std::u16string_view view() const { return viewOf(text_); }
+  std::u16string_view view() const { return document_.text(); }
+  QString textAt(qsizetype position, qsizetype length) const {
+    return toQString(
+        view().substr(static_cast<std::size_t>(position), static_cast<std::size_t>(length)));
+  }
 
   // Layout.
   std::int64_t wrapWidth() const;
@@ -145,20 +151,14 @@ class TextBufferEdit : public QAbstractScrollArea {
   QRect caretRectAt(qsizetype row, qsizetype position) const;
   void ensureRowVisible(qsizetype row, qsizetype position);
 
-  // Editing.
-  void replace(qsizetype position, qsizetype length, const QString& text, textarea::EditKind kind);
-  // Puts `text` in place of `removed`, the characters at `position`, in the
-  // text and the layout, and tells the listener; positions after the
-  // change move with it. Callers read `removed` once for the undo history too.
-  void splice(qsizetype position, const QString& removed, const QString& text);
-  void replaceSelection(const QString& text, textarea::EditKind kind);
-  void applyStep(Step step, bool undoing);
-  void deleteBackward(bool word);
-  void deleteForward(bool word);
+  // Editing: the document tells of its changes, whoever made them.
+  void textReplaced(qsizetype position, std::u16string_view removed, qsizetype inserted) override;
+  void textReset(std::u16string_view removed) override;
+  void edited() override;
+  void replaceSelection(const QString& text, textarea::EditKind kind) {
+    document_.replaceSelection(viewOf(text), kind);
+  }
   void changed();
-  // Moves the selection's text to `position`, outside the selection, as
-  // one edit; the moved text stays selected.
-  void moveSelection(qsizetype position);
 
   // Caret and selection.
   void moveCaret(Caret caret, bool select);
@@ -183,19 +183,14 @@ class TextBufferEdit : public QAbstractScrollArea {
   void drawRun(QPainter& painter, qsizetype first, qsizetype last, qreal x, int baseline) const;
   void drawPreedit(QPainter& painter) const;
 
-  QString text_;
-  QStringSource source_{text_};
+  textarea::TextDocument document_;
   std::unique_ptr<TextBufferMetrics> metrics_;
   mutable textarea::TextBufferLayout layout_;
   mutable bool layoutDirty_ = true;
 
-  qsizetype cursor_ = 0;
-  qsizetype anchor_ = 0;
-  bool trailing_ = false;
   qsizetype reportedCursor_ = 0;
   qsizetype reportedAnchor_ = 0;
   std::int64_t goalX_ = -1;  // x kept by Up and Down; -1 when unset
-  textarea::TextBufferUndo<QString> undo_;
   bool readOnly_ = false;
   bool wordWrap_ = true;
 

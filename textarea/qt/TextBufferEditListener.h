@@ -3,15 +3,17 @@
 #pragma once
 
 #include <QString>
+#include <string_view>
 
 class TextBufferEdit;
 
 class TextBufferEditListener {
  public:
   // `removed` characters at `position` have been replaced by `inserted`,
-  // both sharing the edit's strings; a whole text replaced is one call.
-  virtual void textReplaced(TextBufferEdit* edit, qsizetype position, const QString& removed,
-                            const QString& inserted) = 0;
+  // both read in place and valid for the call only; a whole text replaced
+  // is one call.
+  virtual void textReplaced(TextBufferEdit* edit, qsizetype position, std::u16string_view removed,
+                            std::u16string_view inserted) = 0;
   // The caret or the selection has moved from `cursor`/`anchor`.
   virtual void caretMoved(TextBufferEdit* edit, qsizetype cursor, qsizetype anchor) = 0;
   virtual void readOnlyChanged(TextBufferEdit* edit) = 0;

@@ -55,37 +55,20 @@ void TextBufferEdit::dropEvent(QDropEvent* event) {
   const bool copying = event->modifiers() & Qt::ControlModifier;
   if (dragging_ && !copying) {
     // Text dragged within the area moves, unless dropped onto itself.
-    if (position < std::min(cursor_, anchor_) || position > std::max(cursor_, anchor_)) {
-      moveSelection(position);
+    if (position < std::min(document_.cursor(), document_.anchor()) ||
+        position > std::max(document_.cursor(), document_.anchor())) {
+      document_.moveSelection(position);
     }
   } else {
     setCaret(position, position);
-    undo_.seal();
+    document_.sealUndo();
     replaceSelection(event->mimeData()->text(), EditKind::Other);
-    undo_.seal();
+    document_.sealUndo();
   }
   event->setDropAction(Qt::CopyAction);
   event->accept();
   activateWindow();
   setFocus(Qt::MouseFocusReason);
-}
-
-void TextBufferEdit::moveSelection(qsizetype position) {
-  const qsizetype start = std::min(cursor_, anchor_);
-  const qsizetype end = std::max(cursor_, anchor_);
-  const QString moved = text_.mid(start, end - start);
-  // One replacement spanning both places, so that one undo puts it back.
-  undo_.seal();
-  if (position < start) {
-    replace(position, end - position, moved + text_.mid(position, start - position),
-            EditKind::Other);
-    setCaret(position + moved.size(), position);
-  } else {
-    replace(start, position - start, text_.mid(end, position - end) + moved, EditKind::Other);
-    setCaret(position, position - moved.size());
-  }
-  undo_.seal();
-  changed();
 }
 
 void TextBufferEdit::updatePrimarySelection() {
@@ -101,9 +84,9 @@ void TextBufferEdit::pastePrimarySelection(QPoint point) {
   if (text.isEmpty()) return;
   const Caret caret = caretAt(point);
   setCaret(caret.position, caret.position, caret.trailing);
-  undo_.seal();
+  document_.sealUndo();
   replaceSelection(text, EditKind::Other);
-  undo_.seal();
+  document_.sealUndo();
 }
 
 void TextBufferEdit::startDrag() {

@@ -1,4 +1,5 @@
-// The widget's QString as the text area's model reads it.
+// Qt's strings and the text area's model, both UTF-16: one read in place of
+// the other, and the model's text copied into a QString.
 #pragma once
 
 #include <QString>
@@ -6,7 +7,6 @@
 #include <type_traits>
 
 #include "textarea/core/TextRules.h"
-#include "textarea/core/TextSource.h"
 
 static_assert(std::is_same_v<qsizetype, textarea::TextIndex>,
               "Qt's positions and the model's are one type");
@@ -16,14 +16,8 @@ inline std::u16string_view viewOf(const QString& text) {
           static_cast<std::size_t>(text.size())};
 }
 
+inline QString toQString(std::u16string_view text) {
+  return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
+}
+
 inline bool isLineBreak(QChar c) { return textarea::isLineBreak(c.unicode()); }
-
-// A QString, read where it lies, for the layout.
-class QStringSource final : public textarea::TextSource {
- public:
-  explicit QStringSource(const QString& text) : text_(text) {}
-  std::u16string_view text() const override { return viewOf(text_); }
-
- private:
-  const QString& text_;
-};

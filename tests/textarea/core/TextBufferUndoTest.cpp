@@ -10,7 +10,8 @@ namespace {
 
 using textarea::EditKind;
 using textarea::TextIndex;
-using Undo = textarea::TextBufferUndo<std::u16string>;
+using textarea::TextStorage;
+using Undo = textarea::TextBufferUndo;
 
 struct Recorded {
   TextIndex position;
@@ -32,7 +33,7 @@ std::vector<Step> undoAll(Undo& undo) {
   std::vector<Step> steps;
   while (undo.canUndo()) {
     const auto step = undo.takeUndo();
-    steps.push_back({step.position, step.length, step.text});
+    steps.push_back({step.position, step.length, std::u16string(step.text.view())});
   }
   return steps;
 }
@@ -73,7 +74,7 @@ TEST(TextBufferUndo, EditsThatContinueOneAnotherMergeIntoOneStep) {
     Undo undo;
     for (const Recorded& edit : edits) {
       if (edit.sealedBefore) undo.seal();
-      undo.record(edit.position, edit.removed, edit.inserted, edit.kind, 0, 0);
+      undo.record(edit.position, TextStorage(edit.removed), edit.inserted, edit.kind, 0, 0);
     }
     EXPECT_EQ(undoAll(undo), steps);
   }
@@ -81,23 +82,23 @@ TEST(TextBufferUndo, EditsThatContinueOneAnotherMergeIntoOneStep) {
 
 TEST(TextBufferUndo, UndoingStopsMergingAndANewEditClearsRedo) {
   Undo undo;
-  undo.record(0, u"", 1, EditKind::Typing, 0, 0);
+  undo.record(0, TextStorage(u""), 1, EditKind::Typing, 0, 0);
   auto step = undo.takeUndo();
-  undo.pushRedo({step.position, 0, u"a", 1, 1});
+  undo.pushRedo({step.position, 0, TextStorage(u"a"), 1, 1});
   EXPECT_TRUE(undo.canRedo());
   undo.pushUndo(undo.takeRedo());
-  undo.record(1, u"", 1, EditKind::Typing, 1, 1);
+  undo.record(1, TextStorage(u""), 1, EditKind::Typing, 1, 1);
   EXPECT_EQ(undoAll(undo), (std::vector<Step>{{1, 1, u""}, {0, 0, u"a"}}));
 
-  undo.record(0, u"", 1, EditKind::Typing, 0, 0);
-  undo.pushRedo({0, 0, u"b", 0, 0});
-  undo.record(1, u"", 1, EditKind::Typing, 0, 0);
+  undo.record(0, TextStorage(u""), 1, EditKind::Typing, 0, 0);
+  undo.pushRedo({0, 0, TextStorage(u"b"), 0, 0});
+  undo.record(1, TextStorage(u""), 1, EditKind::Typing, 0, 0);
   EXPECT_FALSE(undo.canRedo());
 }
 
 TEST(TextBufferUndo, KeepsTheLastHundredSteps) {
   Undo undo;
-  for (TextIndex i = 0; i < 150; ++i) undo.record(i, u"", 1, EditKind::Other, i, i);
+  for (TextIndex i = 0; i < 150; ++i) undo.record(i, TextStorage(u""), 1, EditKind::Other, i, i);
   const std::vector<Step> steps = undoAll(undo);
   ASSERT_EQ(steps.size(), 100u);
   EXPECT_EQ(steps.front().position, 149);
@@ -106,7 +107,7 @@ TEST(TextBufferUndo, KeepsTheLastHundredSteps) {
 
 TEST(TextBufferUndo, AStepRestoresTheSelectionItWasMadeWith) {
   Undo undo;
-  undo.record(2, u"cd", 0, EditKind::Other, 4, 2);
+  undo.record(2, TextStorage(u"cd"), 0, EditKind::Other, 4, 2);
   const auto step = undo.takeUndo();
   EXPECT_EQ(step.cursor, 4);
   EXPECT_EQ(step.anchor, 2);

@@ -89,7 +89,6 @@ class TextBufferEditTest : public QObject {
   // Text in and out.
   void setTextReplacesAll_data();
   void setTextReplacesAll();
-  void textIsShared();
   void appendTextIsOneUndoableEdit();
   void clearEmptiesTextAndHistory();
 
@@ -127,7 +126,7 @@ class TextBufferEditTest : public QObject {
   void selectAllSelectsEverything();
 
   // Clipboard.
-  void copyOfAllSharesText();
+  void copyOfAllCopiesTheWholeText();
   void cutAndPaste();
   void pasteReplacesSelection();
 
@@ -249,13 +248,6 @@ void TextBufferEditTest::setTextReplacesAll() {
   QVERIFY(!edit_->hasSelectedText());
   QVERIFY(!edit_->isUndoAvailable());
   QCOMPARE(edit_->verticalScrollBar()->value(), 0);
-}
-
-void TextBufferEditTest::textIsShared() {
-  const QString text = base64Line(1 << 20);
-  edit_->setText(text);
-  QCOMPARE(edit_->text().constData(), text.constData());
-  QCOMPARE(&edit_->text(), &edit_->text());
 }
 
 void TextBufferEditTest::appendTextIsOneUndoableEdit() {
@@ -637,14 +629,13 @@ void TextBufferEditTest::selectAllSelectsEverything() {
   QCOMPARE(edit_->cursorPosition(), 4);
 }
 
-void TextBufferEditTest::copyOfAllSharesText() {
+void TextBufferEditTest::copyOfAllCopiesTheWholeText() {
   const QString text = base64Line(1 << 20) + QStringLiteral("\r\n");
   edit_->setText(text);
   edit_->selectAll();
   key(Qt::Key_C, Qt::ControlModifier);
   const QString copied = QGuiApplication::clipboard()->text();
-  QCOMPARE(copied.size(), text.size());
-  QCOMPARE(copied.constData(), text.constData());
+  QCOMPARE(copied, text);
 }
 
 void TextBufferEditTest::cutAndPaste() {
@@ -818,7 +809,8 @@ void TextBufferEditTest::wrappedRowsEndWhereAGreedyWalkEndsThem() {
   QFETCH(qreal, width);
   TextBufferMetrics metrics(edit_->font());
   if (width < 0) width = advanceOf(text.left(static_cast<qsizetype>(-width)), metrics.font());
-  const QStringSource source(text);
+  textarea::TextDocument source;
+  source.setText(viewOf(text));
   textarea::TextBufferLayout layout(source, metrics.advances());
   layout.relayout(static_cast<std::int64_t>(width * 64));
   const QList<qsizetype> expected = greedyRows(text, metrics.font(), width);

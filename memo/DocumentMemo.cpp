@@ -1,0 +1,90 @@
+#include "memo/DocumentMemo.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace memo {
+namespace {
+
+using textarea::TextIndex;
+using textarea::TextStorage;
+
+// Calls `line(start, length)` for every line of `text`; a break at the very
+// end starts no further line. Stops when `line` returns false.
+template <class Visit>
+void ForEachLine(std::u16string_view text, Visit line) {
+  const auto size = static_cast<TextIndex>(text.size());
+  TextIndex start = 0;
+  while (start < size) {
+    TextIndex end = start;
+    while (end < size && !textarea::isLineBreak(text[end])) ++end;
+    if (!line(start, end - start)) return;
+    if (end + 1 < size && text[end] == u'\r' && text[end + 1] == u'\n') ++end;
+    start = end + 1;
+  }
+}
+
+// A line in the storage that the document takes as it is: the break it
+// needs before it, if any, then its text, written in place, then CR LF.
+class TLineBuffer final : public coder::ITextBuffer {
+ public:
+  explicit TLineBuffer(bool NewLine) : FStart(NewLine ? 2 : 0) {}
+
+  char16_t* SetLength(std::int64_t Length) override {
+    FLength = static_cast<TextIndex>(Length);
+    char16_t* units = FText.resize(FStart + FLength + 2);
+    if (FStart > 0) units[0] = u'\r', units[1] = u'\n';
+    return units + FStart;
+  }
+
+  // The whole line, with its CR LF.
+  TextStorage Finish() {
+    char16_t* end = SetLength(FLength) + FLength;
+    end[0] = u'\r';
+    end[1] = u'\n';
+    return std::move(FText);
+  }
+
+ private:
+  TextIndex FStart;
+  TextIndex FLength = 0;
+  TextStorage FText;
+};
+
+}  // namespace
+
+TDocumentMemo::TDocumentMemo(textarea::TextDocument& document)
+    : FDocument(document), FLines(*this) {}
+
+void TDocumentMemo::AddLine(const std::function<void(coder::ITextBuffer&)>& Write) {
+  const std::u16string_view text = FDocument.text();
+  TLineBuffer line(!text.empty() && !textarea::isLineBreak(text.back()));
+  Write(line);
+  FDocument.append(line.Finish());
+}
+
+int TDocumentMemo::TLines::Count() const {
+  int count = 0;
+  ForEachLine(FMemo.Text(), [&count](TextIndex, TextIndex) { return ++count, true; });
+  return count;
+}
+
+std::u16string TDocumentMemo::TLines::Get(int Index) const {
+  std::u16string found;
+  int i = 0;
+  const std::u16string_view text = FMemo.Text();
+  ForEachLine(text, [&](TextIndex start, TextIndex length) {
+    if (i++ != Index) return true;
+    found = text.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(length));
+    return false;
+  });
+  return found;
+}
+
+void TDocumentMemo::TLines::Add(const std::u16string& S) {
+  FMemo.AddLine([&S](coder::ITextBuffer& line) {
+    std::copy(S.begin(), S.end(), line.SetLength(static_cast<std::int64_t>(S.size())));
+  });
+}
+
+}  // namespace memo

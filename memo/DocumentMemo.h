@@ -1,0 +1,46 @@
+// A memo over the text area's model: what the conversions see of a text
+// area, the same on every system's window.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "convert/Surfaces.h"
+#include "platform/Strings.h"
+#include "textarea/core/TextDocument.h"
+
+namespace memo {
+
+// The document's text as lines joined by CR LF. A line added is written
+// straight into the storage that the document then keeps, so a line added
+// to an empty memo (a picture's whole text) is never copied.
+class TDocumentMemo : public convert::ITextArea {
+ public:
+  // `document` must outlive the memo.
+  explicit TDocumentMemo(textarea::TextDocument& document);
+
+  void Clear() override { FDocument.clear(); }
+  std::u16string_view Text() const override { return FDocument.text(); }
+  platform::TStrings& Lines() override { return FLines; }
+  void AddLine(const std::function<void(coder::ITextBuffer&)>& Write) override;
+
+ private:
+  class TLines : public platform::TStrings {
+   public:
+    explicit TLines(TDocumentMemo& memo) : FMemo(memo) {}
+    int Count() const override;
+    std::u16string Get(int Index) const override;
+    // Appends the line and a CR LF, starting a new line first when the
+    // text does not end with one.
+    void Add(const std::u16string& S) override;
+    void Clear() override { FMemo.Clear(); }
+
+   private:
+    TDocumentMemo& FMemo;
+  };
+
+  textarea::TextDocument& FDocument;
+  TLines FLines;
+};
+
+}  // namespace memo

@@ -1,0 +1,89 @@
+// The memo's lines over the text area's model: where a line goes, what a
+// growing or a failing writer leaves, and that the document keeps the very
+// storage the line was written into.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <stdexcept>
+#include <string>
+
+#include "memo/DocumentMemo.h"
+
+namespace {
+
+// Writes `text` in pieces: its first half, then all of it, as a writer that
+// grows its text would.
+void WriteGrowing(coder::ITextBuffer& line, const std::u16string& text) {
+  const std::size_t half = text.size() / 2;
+  std::copy(text.begin(), text.begin() + half, line.SetLength(static_cast<std::int64_t>(half)));
+  char16_t* all = line.SetLength(static_cast<std::int64_t>(text.size()));
+  std::copy(text.begin() + half, text.end(), all + half);
+}
+
+TEST(DocumentMemo, ALineGoesAfterTheText) {
+  const struct {
+    const char* name;
+    std::u16string before, line, after;
+  } cases[] = {
+      {"empty memo", u"", u"YWJj", u"YWJj\r\n"},
+      {"empty line", u"", u"", u"\r\n"},
+      {"after a break", u"ab\r\n", u"YWJj", u"ab\r\nYWJj\r\n"},
+      {"after a lone LF", u"ab\n", u"YQ==", u"ab\nYQ==\r\n"},
+      {"after text without a break", u"ab", u"YWJjZGVm", u"ab\r\nYWJjZGVm\r\n"},
+  };
+  for (const auto& [name, before, line, after] : cases) {
+    SCOPED_TRACE(name);
+    textarea::TextDocument written;
+    written.setText(before);
+    memo::TDocumentMemo(written).AddLine(
+        [&](coder::ITextBuffer& buffer) { WriteGrowing(buffer, line); });
+    EXPECT_EQ(written.text(), after);
+
+    textarea::TextDocument added;
+    added.setText(before);
+    memo::TDocumentMemo(added).Lines().Add(line);
+    EXPECT_EQ(added.text(), after);
+  }
+}
+
+TEST(DocumentMemo, ALineInAnEmptyMemoIsNeverCopied) {
+  textarea::TextDocument document;
+  memo::TDocumentMemo memo(document);
+  const char16_t* written = nullptr;
+  memo.AddLine([&](coder::ITextBuffer& buffer) {
+    written = buffer.SetLength(4);
+    std::copy_n(u"YWJj", 4, buffer.SetLength(4));
+  });
+  EXPECT_EQ(document.text(), u"YWJj\r\n");
+  EXPECT_EQ(document.text().data(), written);
+  EXPECT_EQ(memo.Text().data(), written);
+}
+
+TEST(DocumentMemo, AWriterThatRaisesAddsNothing) {
+  textarea::TextDocument document;
+  document.setText(u"ab");
+  memo::TDocumentMemo memo(document);
+  EXPECT_THROW(memo.AddLine([](coder::ITextBuffer& buffer) {
+    buffer.SetLength(1000);
+    throw std::runtime_error("no more bytes");
+  }),
+               std::runtime_error);
+  EXPECT_EQ(document.text(), u"ab");
+  EXPECT_FALSE(document.canUndo());
+}
+
+TEST(DocumentMemo, LinesEndAtEachKindOfBreak) {
+  textarea::TextDocument document;
+  document.setText(u"one\r\ntwo\rthree\n\r\nlast");
+  memo::TDocumentMemo memo(document);
+  EXPECT_EQ(memo.Lines().Count(), 5);
+  EXPECT_EQ(memo.Lines().Get(2), u"three");
+  EXPECT_EQ(memo.Lines().Get(3), u"");
+  EXPECT_EQ(memo.Lines().Get(4), u"last");
+  EXPECT_EQ(memo.Lines().Text(), u"one\r\ntwo\r\nthree\r\n\r\nlast\r\n");
+  memo.Lines().Clear();
+  EXPECT_EQ(memo.Lines().Count(), 0);
+  EXPECT_TRUE(document.empty());
+}
+
+}  // namespace
