@@ -15,11 +15,26 @@ wine_dir=/usr/lib/wine
 export WINEPREFIX
 WINEPREFIX=$(mktemp -d)
 export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+xvfb_pid=
 cleanup() {
   "$wine_dir/wineserver" -k 2>/dev/null || true
+  [ -z "$xvfb_pid" ] || kill "$xvfb_pid" 2>/dev/null || true
   rm -rf "$WINEPREFIX"
 }
 trap cleanup EXIT
+
+# Windows need a display under Wine: a private X server for the run, with
+# no window manager, made before the server so that Wine's services use it.
+display_file=$(mktemp)
+Xvfb -displayfd 3 -nolisten tcp -screen 0 1280x1024x24 3>"$display_file" 2>/dev/null &
+xvfb_pid=$!
+for _ in $(seq 200); do
+  grep -q '^[0-9]' "$display_file" && break
+  kill -0 "$xvfb_pid" 2>/dev/null || { echo "Xvfb exited" >&2; exit 1; }
+  sleep 0.1
+done
+export DISPLAY=:$(head -n1 "$display_file")
+rm -f "$display_file"
 
 # A server that stays for the whole run, with Wine's own services started
 # before any test by making the prefix and one more call: otherwise each test

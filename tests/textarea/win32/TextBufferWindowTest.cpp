@@ -1,0 +1,183 @@
+// The Win32 text area driven by the messages the system sends it: typing,
+// keys with Ctrl and Shift held, the edit control's messages, the clipboard,
+// and edits made through its document, which its rows and its parent follow.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+#include "textarea/win32/TextBufferWindow.h"
+
+namespace {
+
+using textarea::TextBufferWindow;
+
+// A parent that records the notifications its children send.
+struct Parent {
+  static inline std::vector<WORD> notifications;
+  static LRESULT CALLBACK proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_COMMAND) notifications.push_back(HIWORD(wParam));
+    return DefWindowProcW(window, message, wParam, lParam);
+  }
+};
+
+class TextBufferWindowTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    TextBufferWindow::registerClass();
+    WNDCLASSW parentClass{};
+    parentClass.lpfnWndProc = &Parent::proc;
+    parentClass.hInstance = GetModuleHandleW(nullptr);
+    parentClass.lpszClassName = L"TextBufferTestParent";
+    RegisterClassW(&parentClass);
+    parent_ = CreateWindowExW(0, L"TextBufferTestParent", L"", WS_OVERLAPPEDWINDOW, 0, 0, 400, 300,
+                              nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+    ASSERT_NE(parent_, nullptr) << "error " << GetLastError();
+    window_ = make(WS_VSCROLL);
+    area_ = TextBufferWindow::of(window_);
+    ASSERT_NE(area_, nullptr);
+    Parent::notifications.clear();
+  }
+  void TearDown() override {
+    pressed({});
+    DestroyWindow(parent_);
+  }
+
+  HWND make(DWORD scrollBars) {
+    return CreateWindowExW(0, TextBufferWindow::kClassName, L"",
+                           WS_CHILD | WS_VISIBLE | WS_TABSTOP | scrollBars, 0, 0, 200, 100, parent_,
+                           reinterpret_cast<HMENU>(7), GetModuleHandleW(nullptr), nullptr);
+  }
+
+  // Holds down the given keys for the keys the area is sent next.
+  static void pressed(std::vector<int> keys) {
+    BYTE state[256] = {};
+    for (int key : keys) state[key] = 0x80;
+    SetKeyboardState(state);
+  }
+  void key(WPARAM code, std::vector<int> held = {}) {
+    pressed(held);
+    SendMessageW(window_, WM_KEYDOWN, code, 0);
+    pressed({});
+  }
+  void type(const std::wstring& units) {
+    for (wchar_t unit : units) SendMessageW(window_, WM_CHAR, unit, 0);
+  }
+  std::wstring text() const {
+    const auto length = static_cast<int>(SendMessageW(window_, WM_GETTEXTLENGTH, 0, 0));
+    std::wstring buffer(static_cast<std::size_t>(length) + 1, L'\0');
+    SendMessageW(window_, WM_GETTEXT, buffer.size(), reinterpret_cast<LPARAM>(buffer.data()));
+    buffer.resize(static_cast<std::size_t>(length));
+    return buffer;
+  }
+  void setText(const wchar_t* value) {
+    SendMessageW(window_, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(value));
+  }
+  std::pair<DWORD, DWORD> selection() const {
+    DWORD start = 0, end = 0;
+    SendMessageW(window_, EM_GETSEL, reinterpret_cast<WPARAM>(&start),
+                 reinterpret_cast<LPARAM>(&end));
+    return {start, end};
+  }
+
+  HWND parent_ = nullptr;
+  HWND window_ = nullptr;
+  TextBufferWindow* area_ = nullptr;
+};
+
+TEST_F(TextBufferWindowTest, TypingGoesInAtTheCaretAndUndoesAsOneStep) {
+  setText(L"ab");
+  SendMessageW(window_, EM_SETSEL, 1, 1);
+  type(L"x\ry");
+  type({L'\xD83D', L'\xDE00'});  // one character in two messages
+  EXPECT_EQ(text(), L"ax\r\ny\U0001F600b");
+  type(L"\b\b");
+  EXPECT_EQ(text(), L"ax\r\nb") << "backspace takes a pair whole";
+  type(L"\b");
+  EXPECT_EQ(text(), L"axb") << "and a CR LF whole";
+  type({L'\x01', L'\x1B'});  // Ctrl+A and Escape as characters type nothing
+  EXPECT_EQ(text(), L"axb");
+
+  SendMessageW(window_, EM_UNDO, 0, 0);
+  EXPECT_EQ(text(), L"ax\r\ny\U0001F600b");
+  SendMessageW(window_, EM_UNDO, 0, 0);
+  EXPECT_EQ(text(), L"ab");
+  EXPECT_EQ(selection(), (std::pair<DWORD, DWORD>{1, 1}));
+}
+
+TEST_F(TextBufferWindowTest, KeysMoveAndSelectWithShiftAndCtrl) {
+  setText(L"one two three");
+  key(VK_END, {VK_CONTROL});
+  EXPECT_EQ(selection(), (std::pair<DWORD, DWORD>{13, 13}));
+  key(VK_LEFT, {VK_CONTROL, VK_SHIFT});
+  EXPECT_EQ(selection(), (std::pair<DWORD, DWORD>{8, 13}));
+  type(L"3");
+  EXPECT_EQ(text(), L"one two 3");
+  key(VK_HOME);
+  key(VK_DELETE, {VK_CONTROL});
+  EXPECT_EQ(text(), L"two 3");
+  key('Z', {VK_CONTROL});
+  EXPECT_EQ(text(), L"one two 3");
+  key('Y', {VK_CONTROL});
+  EXPECT_EQ(text(), L"two 3");
+  key('A', {VK_CONTROL});
+  EXPECT_EQ(selection(), (std::pair<DWORD, DWORD>{0, 5}));
+}
+
+TEST_F(TextBufferWindowTest, CopyAndPasteGoThroughTheSystemsClipboard) {
+  setText(L"\x4E2D\x6587 text");
+  SendMessageW(window_, EM_SETSEL, 0, 2);
+  key('C', {VK_CONTROL});
+  ASSERT_TRUE(OpenClipboard(nullptr));
+  const auto* copied = static_cast<const wchar_t*>(GlobalLock(GetClipboardData(CF_UNICODETEXT)));
+  ASSERT_NE(copied, nullptr);
+  EXPECT_STREQ(copied, L"\x4E2D\x6587");
+  CloseClipboard();
+
+  SendMessageW(window_, EM_SETSEL, 6, -1);
+  SendMessageW(window_, WM_PASTE, 0, 0);
+  EXPECT_EQ(text(), L"\x4E2D\x6587 tex\x4E2D\x6587");
+  key('X', {VK_CONTROL});  // nothing selected: nothing cut
+  EXPECT_EQ(text(), L"\x4E2D\x6587 tex\x4E2D\x6587");
+}
+
+TEST_F(TextBufferWindowTest, AReadOnlyAreaRefusesEveryEdit) {
+  setText(L"kept");
+  SendMessageW(window_, EM_SETREADONLY, TRUE, 0);
+  SendMessageW(window_, EM_SETSEL, 0, -1);
+  type(L"x\b\r");
+  key(VK_DELETE);
+  SendMessageW(window_, WM_CUT, 0, 0);
+  SendMessageW(window_, WM_PASTE, 0, 0);
+  SendMessageW(window_, EM_REPLACESEL, 0, reinterpret_cast<LPARAM>(L"y"));
+  EXPECT_EQ(text(), L"kept");
+}
+
+TEST_F(TextBufferWindowTest, RowsWrapToTheWidthUnlessItScrollsSideways) {
+  std::wstring line(2000, L'Q');
+  setText(line.c_str());
+  const textarea::TextIndex rows = area_->rowCount();
+  EXPECT_GT(rows, 10);
+  SetWindowPos(window_, nullptr, 0, 0, 400, 100, SWP_NOZORDER | SWP_NOMOVE);
+  EXPECT_LT(area_->rowCount(), rows) << "a wider area has fewer rows";
+
+  window_ = make(WS_VSCROLL | WS_HSCROLL);
+  setText(line.c_str());
+  EXPECT_EQ(TextBufferWindow::of(window_)->rowCount(), 1);
+}
+
+TEST_F(TextBufferWindowTest, AnEditOfTheDocumentIsFollowedAndToldToTheParent) {
+  setText(L"ab");
+  Parent::notifications.clear();
+  // As a conversion edits it: through the document, not the window.
+  area_->document().clear();
+  std::u16string line(3000, u'Q');
+  line += u"\r\n";
+  area_->document().append(textarea::TextStorage(line));
+  EXPECT_EQ(text().size(), 3002u);
+  EXPECT_GT(area_->rowCount(), 10);
+  EXPECT_EQ(Parent::notifications, (std::vector<WORD>{EN_CHANGE, EN_CHANGE}));
+}
+
+}  // namespace

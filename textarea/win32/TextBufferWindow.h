@@ -1,0 +1,100 @@
+// The text area as a Win32 window class on the text area's model: stays
+// quick with one line of tens of millions of characters, as the Qt widget
+// does, drawn with GDI.
+#pragma once
+
+#include <windows.h>
+
+#include <cstdint>
+#include <memory>
+
+#include "textarea/core/CaretMotion.h"
+#include "textarea/core/TextBufferLayout.h"
+#include "textarea/core/TextDocument.h"
+#include "textarea/win32/TextBufferFont.h"
+
+namespace textarea {
+
+// Only the rows on screen are drawn; CR LF, a lone CR and a lone LF each end
+// a line, and Enter inserts CR LF. Without WS_HSCROLL, lines wrap at any
+// character. Tab is not typed: it moves the focus on, Shift+Tab back. It
+// answers the edit control's messages for its text, selection, clipboard
+// and undo (WM_SETTEXT, WM_GETTEXT, EM_SETSEL, WM_COPY, EM_UNDO, …), and
+// tells its parent of each change with EN_CHANGE, as an edit control does.
+class TextBufferWindow final : private TextDocumentObserver {
+ public:
+  static constexpr const wchar_t* kClassName = L"QuenderelTextBuffer";
+
+  // Registers the class once per process; windows of it are made with
+  // CreateWindowExW.
+  static void registerClass();
+  // The area of a window of the class; null for any other window.
+  static TextBufferWindow* of(HWND window);
+
+  HWND handle() const { return window_; }
+  TextDocument& document() { return document_; }
+  const TextDocument& document() const { return document_; }
+  bool isReadOnly() const { return readOnly_; }
+  void setReadOnly(bool on) { readOnly_ = on; }
+
+  // Visual rows of the laid-out text.
+  TextIndex rowCount();
+
+ private:
+  explicit TextBufferWindow(HWND window);
+  ~TextBufferWindow();
+
+  static LRESULT CALLBACK windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+  LRESULT handleMessage(UINT message, WPARAM wParam, LPARAM lParam);
+
+  // The document tells of its changes, whoever made them.
+  void textReplaced(TextIndex position, std::u16string_view removed, TextIndex inserted) override;
+  void textReset(std::u16string_view removed) override;
+  void edited() override;
+
+  // Messages.
+  void onPaint();
+  void onKeyDown(WPARAM key);
+  void onChar(wchar_t unit);
+  void onMouseDown(POINT point, bool extend);
+  void onMouseMove(POINT point);
+  void onDoubleClick(POINT point);
+  void onScroll(int bar, WORD request);
+  void onContextMenu(POINT screen);
+  void setFont(HFONT font);
+  LRESULT getText(WPARAM room, wchar_t* buffer) const;
+
+  // The clipboard.
+  void copy() const;
+  void cut();
+  void paste();
+
+  // Layout, scrolling and the caret.
+  bool wordWrap() const;
+  std::int64_t wrapWidth() const;
+  void ensureLayout();
+  void relayout();
+  void updateScrollBars();
+  int visibleRows() const;
+  int scrollPosition(int bar) const;
+  void scrollTo(int bar, TextIndex position);
+  void ensureCaretVisible();
+  void moveCaret(Caret caret, bool select);
+  void setCaret(TextIndex cursor, TextIndex anchor, bool trailing = false);
+  Caret caretAt(POINT point);
+  POINT pointOf(TextIndex row, TextIndex position) const;
+  void placeSystemCaret();
+  void changed();
+
+  HWND window_;
+  TextDocument document_;
+  std::unique_ptr<TextBufferFont> font_;
+  TextBufferLayout layout_;
+  bool layoutDirty_ = true;
+  bool readOnly_ = false;
+  bool selecting_ = false;
+  std::int64_t goalX_ = -1;  // x kept by Up and Down; -1 when unset
+  wchar_t pendingHigh_ = 0;  // the first half of a pair typed in two messages
+};
+
+}  // namespace textarea
