@@ -144,6 +144,12 @@ LRESULT TextBufferWindow::handleMessage(UINT message, WPARAM wParam, LPARAM lPar
     case WM_PAINT:
       onPaint();
       return 0;
+    case WM_PRINTCLIENT: {
+      RECT client;
+      GetClientRect(window_, &client);
+      draw(reinterpret_cast<HDC>(wParam), client);
+      return 0;
+    }
     case WM_ERASEBKGND:
       return 1;  // painted whole in WM_PAINT
     case WM_SIZE:
@@ -322,6 +328,11 @@ void TextBufferWindow::changed() {
 void TextBufferWindow::onPaint() {
   PAINTSTRUCT paint;
   HDC screen = BeginPaint(window_, &paint);
+  draw(screen, paint.rcPaint);
+  EndPaint(window_, &paint);
+}
+
+void TextBufferWindow::draw(HDC screen, const RECT& area) {
   RECT client;
   GetClientRect(window_, &client);
   const int width = std::max<int>(1, client.right - client.left);
@@ -338,9 +349,9 @@ void TextBufferWindow::onPaint() {
   const int rowHeight = font_->rowHeight();
   const TextIndex top = scrollPosition(SB_VERT);
   const int scrolled = scrollPosition(SB_HORZ);
-  const TextIndex first = top + std::max<LONG>(0, (paint.rcPaint.top - kTopMargin) / rowHeight);
+  const TextIndex first = top + std::max<LONG>(0, (area.top - kTopMargin) / rowHeight);
   const TextIndex last =
-      std::min(layout_.rowCount(), top + (paint.rcPaint.bottom - kTopMargin) / rowHeight + 1);
+      std::min(layout_.rowCount(), top + (area.bottom - kTopMargin) / rowHeight + 1);
   const std::int64_t from = units(scrolled - kTextMargin);
   const std::int64_t to = units(scrolled - kTextMargin + width);
   const auto [selectionStart, selectionEnd] = document_.selection();
@@ -403,14 +414,12 @@ void TextBufferWindow::onPaint() {
     }
   }
 
-  BitBlt(screen, paint.rcPaint.left, paint.rcPaint.top, paint.rcPaint.right - paint.rcPaint.left,
-         paint.rcPaint.bottom - paint.rcPaint.top, dc, paint.rcPaint.left, paint.rcPaint.top,
-         SRCCOPY);
+  BitBlt(screen, area.left, area.top, area.right - area.left, area.bottom - area.top, dc, area.left,
+         area.top, SRCCOPY);
   SelectObject(dc, oldFont);
   SelectObject(dc, oldBitmap);
   DeleteObject(bitmap);
   DeleteDC(dc);
-  EndPaint(window_, &paint);
 }
 
 void TextBufferWindow::onKeyDown(WPARAM key) {

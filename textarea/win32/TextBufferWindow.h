@@ -54,6 +54,8 @@ class TextBufferWindow final : private TextDocumentObserver {
 
   // Messages.
   void onPaint();
+  // Draws the rows that `area` of the client area shows into `target`.
+  void draw(HDC target, const RECT& area);
   void onKeyDown(WPARAM key);
   void onChar(wchar_t unit);
   void onMouseDown(POINT point, bool extend);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -178,6 +179,43 @@ TEST_F(TextBufferWindowTest, AnEditOfTheDocumentIsFollowedAndToldToTheParent) {
   EXPECT_EQ(text().size(), 3002u);
   EXPECT_GT(area_->rowCount(), 10);
   EXPECT_EQ(Parent::notifications, (std::vector<WORD>{EN_CHANGE, EN_CHANGE}));
+}
+
+// The area drawn into a bitmap as WM_PRINTCLIENT has it, pixel by pixel.
+std::vector<COLORREF> drawn(HWND window, int width, int height) {
+  HDC screen = GetDC(nullptr);
+  HDC dc = CreateCompatibleDC(screen);
+  HBITMAP bitmap = CreateCompatibleBitmap(screen, width, height);
+  HGDIOBJ old = SelectObject(dc, bitmap);
+  SendMessageW(window, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc), PRF_CLIENT);
+  std::vector<COLORREF> pixels;
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) pixels.push_back(GetPixel(dc, x, y));
+  SelectObject(dc, old);
+  DeleteObject(bitmap);
+  DeleteDC(dc);
+  ReleaseDC(nullptr, screen);
+  return pixels;
+}
+
+TEST_F(TextBufferWindowTest, TheSelectionIsHighlightedAndTheTextInked) {
+  setText(L"WWWW WWWW\r\nsecond line");
+  RECT client;
+  GetClientRect(window_, &client);
+  const auto count = [&](COLORREF colour) {
+    const std::vector<COLORREF> pixels = drawn(window_, client.right, client.bottom);
+    return std::count(pixels.begin(), pixels.end(), colour);
+  };
+  const COLORREF highlight = GetSysColor(COLOR_HIGHLIGHT);
+  const COLORREF ink = GetSysColor(COLOR_WINDOWTEXT);
+  EXPECT_EQ(count(highlight), 0);
+  EXPECT_GT(count(ink), 0);
+
+  SendMessageW(window_, EM_SETSEL, 0, 4);
+  const auto oneWord = count(highlight);
+  EXPECT_GT(oneWord, 0);
+  SendMessageW(window_, EM_SETSEL, 0, -1);
+  EXPECT_GT(count(highlight), 2 * oneWord) << "both lines, and the break between them";
 }
 
 }  // namespace
