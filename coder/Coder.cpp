@@ -47,6 +47,11 @@ void TEncoder::Encode(TStream* ASrcStream, ITextBuffer& ADestText, std::int32_t 
   Encode(ASrcStream, &encoded, ABytes);
 }
 
+void TEncoder::Encode(TStream* ASrcStream, ILatin1TextBuffer& ADestText, std::int32_t ABytes) {
+  TTextWriteStream encoded(ADestText);
+  Encode(ASrcStream, &encoded, ABytes);
+}
+
 void TEncoder::Encode(TStream*, TStream*, std::int32_t) { throw platform::EAbstractError(); }
 
 void TEncoder::Encode(TStream* ASrcStream, TStrings* ADestStrings, std::int32_t ABytes) {
@@ -146,7 +151,7 @@ const TDecoderClass& TDecoder::Class() {
 
 void TDecoder::Decode(TStream*, std::int32_t) { throw platform::EAbstractError(); }
 
-void TDecoder::Decode(std::u16string_view AIn) {
+void TDecoder::Decode(platform::TTextView AIn) {
   CheckSizeLimit(static_cast<std::int64_t>(AIn.size()), kMaxCount, "decode");
   TTextReadStream source(AIn);
   Decode(&source, -1);
@@ -158,7 +163,7 @@ std::unique_ptr<TDecoder> TDecoderClass::Create() const {
   return std::unique_ptr<TDecoder>(FFactory(nullptr));
 }
 
-void TDecoderClass::DecodeStream(std::u16string_view AIn, TStream* ADestStream) const {
+void TDecoderClass::DecodeStream(platform::TTextView AIn, TStream* ADestStream) const {
   const std::unique_ptr<TDecoder> decoder = Create();
   decoder->DecodeBegin(ADestStream);
   try {

@@ -68,6 +68,8 @@ class TEncoder : public TBaseComponent {
   // The same text, written into `ADestText` in place of what it held: the
   // virtual Encode onto a TTextWriteStream.
   void Encode(TStream* ASrcStream, ITextBuffer& ADestText, std::int32_t ABytes = -1);
+  // The same text, one byte per character.
+  void Encode(TStream* ASrcStream, ILatin1TextBuffer& ADestText, std::int32_t ABytes = -1);
   // Writes the encoded bytes to `ADestStream` at its position. Raises
   // EAbstractError here.
   virtual void Encode(TStream* ASrcStream, TStream* ADestStream, std::int32_t ABytes = -1);
@@ -91,7 +93,7 @@ class TDecoderClass {
   std::unique_ptr<TDecoder> Create() const;
 
   // Writes the bytes decoded from `AIn` into `ADestStream` at its position.
-  void DecodeStream(std::u16string_view AIn, TStream* ADestStream) const;
+  void DecodeStream(platform::TTextView AIn, TStream* ADestStream) const;
   std::u16string DecodeString(std::u16string_view AIn,
                               const TextEncodingRef& AByteEncoding = {}) const;
   TBytes DecodeBytes(std::u16string_view AIn) const;
@@ -121,7 +123,7 @@ class TDecoder : public TBaseComponent {
   virtual void Decode(TStream* ASrcStream, std::int32_t ABytes = -1);
   // Decodes the text, one byte per character through the 8-bit encoding: the
   // stream form of Decode on a TTextReadStream of the text.
-  void Decode(std::u16string_view AIn);
+  void Decode(platform::TTextView AIn);
 
  protected:
   // The destination between DecodeBegin and DecodeEnd; not owned.

@@ -83,7 +83,11 @@ void TEncoder3to4::Encode(TStream* ASrcStream, TStream* ADestStream, std::int32_
     CodeWholeSource(ASrcStream, ABytes, kMaxInput, "encode",
                     [this, text](const std::uint8_t* input, std::int32_t n) {
                       const std::int64_t length = EncodedLength(n);
-                      EncodeInto(input, n, text->Extend(length));
+                      if (text->IsLatin1()) {
+                        EncodeInto(input, n, text->ExtendLatin1(length));
+                      } else {
+                        EncodeInto(input, n, text->Extend(length));
+                      }
                       return length;
                     });
     return;
@@ -98,26 +102,35 @@ void TEncoder3to4::EncodeReadIntoText(TStream* ASrcStream, std::int32_t ABytes,
                                       TTextWriteStream& AText) const {
   const std::int32_t n = BytesToCode(ASrcStream, ABytes, kMaxInput, "encode");
   if (n == 0) return;
-  const std::int64_t length = EncodedLength(n);
   const std::int64_t start = AText.Position();
   const std::int64_t size = AText.Size();
-  char16_t* out = AText.Extend(length);
-  // The input is read into the far end of the text's own storage, so no
-  // buffer of its own is made and touched. The text, written from its start
-  // at 8 bytes per 3 read, stays 5/3 of the unread bytes behind them; the
-  // last bytes are moved aside all the same, so that a kernel that writes
-  // somewhat ahead of what it has read still finds its input intact.
-  std::uint8_t* input = reinterpret_cast<std::uint8_t*>(out + length) - n;
-  if (ASrcStream->Read(input, n) != n) {
+  const bool read = AText.IsLatin1()
+                        ? EncodeReadInto(ASrcStream, n, AText.ExtendLatin1(EncodedLength(n)))
+                        : EncodeReadInto(ASrcStream, n, AText.Extend(EncodedLength(n)));
+  if (!read) {
     AText.SetSize(size);
     AText.SetPosition(start);
     throw platform::EReadError();
   }
+}
+
+template <class Unit>
+bool TEncoder3to4::EncodeReadInto(TStream* ASrcStream, std::int32_t n, Unit* out) const {
+  const std::int64_t length = EncodedLength(n);
+  // The input is read into the far end of the text's own storage, so no
+  // buffer of its own is made and touched. The text, written from its start
+  // at 4 characters per 3 bytes read, stays behind the unread bytes (by 5/3
+  // of them in UTF-16, 1/3 in bytes); the last bytes are moved aside all the
+  // same, so that a kernel that writes somewhat ahead of what it has read
+  // still finds its input intact.
+  std::uint8_t* input = reinterpret_cast<std::uint8_t*>(out + length) - n;
+  if (ASrcStream->Read(input, n) != n) return false;
   constexpr std::int32_t kAside = 64 * 1024;
   const std::int32_t head = n > kAside ? (n - kAside) / 3 * 3 : 0;
   const std::vector<std::uint8_t> tail(input + head, input + n);
   EncodeInto(input, head, out);
   EncodeInto(tail.data(), n - head, out + head / 3 * 4);
+  return true;
 }
 
 TBytes TEncoder3to4::EncodeGroups(const TBytes& AInput) const {
@@ -159,8 +172,10 @@ void TDecoder4to3::Decode(TStream* ASrcStream, std::int32_t ABytes) {
   if (auto* text = dynamic_cast<TTextReadStream*>(ASrcStream)) {
     const std::int64_t left = StreamBytesLeft(text, ABytes);
     CheckSizeLimit(left, kMaxCount, "decode");
-    const std::u16string_view units = text->Take(left);
-    output = DecodeRun(units.data(), static_cast<std::int32_t>(units.size()), false);
+    const platform::TTextView units = text->Take(left);
+    const auto length = static_cast<std::int32_t>(units.size());
+    output = units.IsLatin1() ? DecodeRun(units.Bytes(), length, false)
+                              : DecodeRun(units.Units().data(), length, false);
   } else {
     output = CodeWholeSource(
         ASrcStream, ABytes, kMaxCount, "decode",

@@ -47,6 +47,11 @@ class TEncoder3to4 : public TComponentOf<TEncoder3to4, TEncoder, TEncoderClass> 
   // The text road from a stream that holds its bytes elsewhere: one read,
   // straight into the text's storage.
   void EncodeReadIntoText(TStream* ASrcStream, std::int32_t ABytes, TTextWriteStream& AText) const;
+  // Reads the `n` bytes into the far end of `out`, the room for their
+  // encoding just made in the text, and encodes them from its start; false
+  // when the source delivers fewer.
+  template <class Unit>
+  bool EncodeReadInto(TStream* ASrcStream, std::int32_t n, Unit* out) const;
   // Writes the (ALength + 2) / 3 * 4 characters of the input's encoding.
   template <class Unit>
   void EncodeInto(const std::uint8_t* AInput, std::int32_t ALength, Unit* AOutput) const;

@@ -50,15 +50,32 @@ char16_t* TStringTextBuffer::SetLength(std::int64_t Length) {
   return FText.data();
 }
 
+std::uint8_t* TLatin1StringTextBuffer::SetLength(std::int64_t Length) {
+  try {
+    FText.resize(static_cast<std::size_t>(std::max<std::int64_t>(Length, 0)));
+  } catch (const std::bad_alloc&) {
+    throw platform::EOutOfMemory();
+  } catch (const std::length_error&) {
+    throw platform::EOutOfMemory();
+  }
+  return reinterpret_cast<std::uint8_t*>(FText.data());
+}
+
 // ---- TTextWriteStream ----
 
-TTextWriteStream::TTextWriteStream(ITextBuffer& Text) : FText(Text) { FData = FText.SetLength(0); }
+TTextWriteStream::TTextWriteStream(ITextBuffer& Text) : FUnitsText(&Text) { Resize(0); }
+
+TTextWriteStream::TTextWriteStream(ILatin1TextBuffer& Text) : FBytesText(&Text) { Resize(0); }
 
 std::int64_t TTextWriteStream::Read(void* Buffer, std::int64_t Count) {
   const std::int64_t n = std::min(Count, FSize - FPosition);
   if (n <= 0 || FPosition < 0) return 0;
-  std::transform(FData + FPosition, FData + FPosition + n, static_cast<std::uint8_t*>(Buffer),
-                 EightBit);
+  auto* out = static_cast<std::uint8_t*>(Buffer);
+  if (IsLatin1()) {
+    std::copy(FBytes + FPosition, FBytes + FPosition + n, out);
+  } else {
+    std::transform(FUnits + FPosition, FUnits + FPosition + n, out, EightBit);
+  }
   FPosition += n;
   return n;
 }
@@ -66,7 +83,11 @@ std::int64_t TTextWriteStream::Read(void* Buffer, std::int64_t Count) {
 std::int64_t TTextWriteStream::Write(const void* Buffer, std::int64_t Count) {
   if (Count <= 0 || FPosition < 0) return 0;
   const auto* bytes = static_cast<const std::uint8_t*>(Buffer);
-  std::copy(bytes, bytes + Count, Extend(Count));
+  if (IsLatin1()) {
+    std::copy(bytes, bytes + Count, ExtendLatin1(Count));
+  } else {
+    std::copy(bytes, bytes + Count, Extend(Count));
+  }
   return Count;
 }
 
@@ -76,33 +97,60 @@ std::int64_t TTextWriteStream::Seek(std::int64_t Offset, platform::TSeekOrigin O
 }
 
 void TTextWriteStream::SetSize(std::int64_t NewSize) {
-  NewSize = std::max<std::int64_t>(NewSize, 0);
-  FData = FText.SetLength(NewSize);
-  FSize = NewSize;
+  Resize(std::max<std::int64_t>(NewSize, 0));
   FPosition = std::min(FPosition, FSize);
 }
 
-char16_t* TTextWriteStream::Extend(std::int64_t Count) {
+void TTextWriteStream::Resize(std::int64_t Size) {
+  if (IsLatin1()) {
+    FBytes = FBytesText->SetLength(Size);
+  } else {
+    FUnits = FUnitsText->SetLength(Size);
+  }
+  FSize = Size;
+}
+
+std::int64_t TTextWriteStream::Grow(std::int64_t Count) {
+  const std::int64_t start = FPosition;
   const std::int64_t end = FPosition + Count;
   if (end > FSize) {
     const std::int64_t old = FSize;
-    FData = FText.SetLength(end);
-    FSize = end;
+    Resize(end);
     // A gap between the old end and the position holds NULs, as a memory
     // stream's would hold zeros.
-    if (FPosition > old) std::fill(FData + old, FData + FPosition, u'\0');
+    if (start > old) {
+      if (IsLatin1()) {
+        std::fill(FBytes + old, FBytes + start, std::uint8_t{0});
+      } else {
+        std::fill(FUnits + old, FUnits + start, u'\0');
+      }
+    }
   }
-  char16_t* room = FData + FPosition;
   FPosition = end;
-  return room;
+  return start;
+}
+
+char16_t* TTextWriteStream::Extend(std::int64_t Count) {
+  const std::int64_t start = Grow(Count);  // may move the text
+  return FUnits + start;
+}
+
+std::uint8_t* TTextWriteStream::ExtendLatin1(std::int64_t Count) {
+  const std::int64_t start = Grow(Count);  // may move the text
+  return FBytes + start;
 }
 
 // ---- TTextReadStream ----
 
 std::int64_t TTextReadStream::Read(void* Buffer, std::int64_t Count) {
-  const std::u16string_view units = Take(Count);
-  std::transform(units.begin(), units.end(), static_cast<std::uint8_t*>(Buffer), EightBit);
-  return static_cast<std::int64_t>(units.size());
+  const platform::TTextView text = Take(Count);
+  auto* out = static_cast<std::uint8_t*>(Buffer);
+  if (text.IsLatin1()) {
+    std::copy(text.Bytes(), text.Bytes() + text.size(), out);
+  } else {
+    std::transform(text.Units().begin(), text.Units().end(), out, EightBit);
+  }
+  return static_cast<std::int64_t>(text.size());
 }
 
 std::int64_t TTextReadStream::Seek(std::int64_t Offset, platform::TSeekOrigin Origin) {
@@ -110,13 +158,13 @@ std::int64_t TTextReadStream::Seek(std::int64_t Offset, platform::TSeekOrigin Or
   return FPosition;
 }
 
-std::u16string_view TTextReadStream::Take(std::int64_t Count) {
+platform::TTextView TTextReadStream::Take(std::int64_t Count) {
   const std::int64_t n = std::min(Count, Size() - FPosition);
   if (n <= 0 || FPosition < 0) return {};
-  const std::u16string_view units =
+  const platform::TTextView text =
       FText.substr(static_cast<std::size_t>(FPosition), static_cast<std::size_t>(n));
   FPosition += n;
-  return units;
+  return text;
 }
 
 }  // namespace coder

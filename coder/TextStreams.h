@@ -1,4 +1,5 @@
-// The coders' text roads as streams over UTF-16 text. Encoded bytes written
+// The coders' text roads as streams over text, as UTF-16 or one byte per
+// character. Encoded bytes written
 // to a text stream become the text's code units, and a text read as a stream
 // gives the bytes the 8-bit encoding makes of its code units: what the
 // temporary memory streams of those roads would hold. The coders recognise
@@ -12,6 +13,7 @@
 #include <string_view>
 
 #include "platform/Stream.h"
+#include "platform/TextView.h"
 
 namespace coder {
 
@@ -27,6 +29,16 @@ class ITextBuffer {
   virtual char16_t* SetLength(std::int64_t Length) = 0;
 };
 
+// A text of one byte per character, each byte the code of its character
+// (Latin-1), whose storage is its holder's, as an ITextBuffer's is: a Base64
+// text always fits, in half the memory of UTF-16.
+class ILatin1TextBuffer {
+ public:
+  virtual ~ILatin1TextBuffer() = default;
+  // As ITextBuffer::SetLength, in bytes.
+  virtual std::uint8_t* SetLength(std::int64_t Length) = 0;
+};
+
 // An ITextBuffer on a std::u16string.
 class TStringTextBuffer final : public ITextBuffer {
  public:
@@ -37,12 +49,24 @@ class TStringTextBuffer final : public ITextBuffer {
   std::u16string& FText;
 };
 
+// An ILatin1TextBuffer on a std::string, one char per character.
+class TLatin1StringTextBuffer final : public ILatin1TextBuffer {
+ public:
+  explicit TLatin1StringTextBuffer(std::string& Text) : FText(Text) {}
+  std::uint8_t* SetLength(std::int64_t Length) override;
+
+ private:
+  std::string& FText;
+};
+
 // The destination of the encoders' text road: every byte written becomes one
-// code unit of the text, the unit of the same code.
+// character of the text, the character of the same code, held as a UTF-16
+// code unit or as the byte itself.
 class TTextWriteStream final : public platform::TStream {
  public:
   // Starts from an empty text.
   explicit TTextWriteStream(ITextBuffer& Text);
+  explicit TTextWriteStream(ILatin1TextBuffer& Text);
 
   // Gives the bytes of the code units back, as the 8-bit encoding makes them.
   std::int64_t Read(void* Buffer, std::int64_t Count) override;
@@ -51,22 +75,33 @@ class TTextWriteStream final : public platform::TStream {
   std::int64_t Size() override { return FSize; }
   void SetSize(std::int64_t NewSize) override;
 
-  // Room for `Count` code units at the position, which moves past them; the
-  // caller writes every one of them.
+  // The text's form: bytes, or UTF-16 code units.
+  bool IsLatin1() const { return FBytesText != nullptr; }
+  // Room for `Count` characters at the position, which moves past them; the
+  // caller writes every one of them, as code units or as bytes, in the
+  // text's form.
   char16_t* Extend(std::int64_t Count);
+  std::uint8_t* ExtendLatin1(std::int64_t Count);
 
  private:
-  ITextBuffer& FText;
-  char16_t* FData = nullptr;
+  // Makes room for the characters up to the position plus `Count`, with a
+  // gap before the position holding NULs, and returns the position's offset.
+  std::int64_t Grow(std::int64_t Count);
+  void Resize(std::int64_t Size);
+
+  ITextBuffer* FUnitsText = nullptr;
+  ILatin1TextBuffer* FBytesText = nullptr;
+  char16_t* FUnits = nullptr;
+  std::uint8_t* FBytes = nullptr;
   std::int64_t FSize = 0;
   std::int64_t FPosition = 0;
 };
 
-// The source of the decoders' text road, read only: one byte per code unit,
-// a unit up to U+00FF as the byte of its code and any other as "?".
+// The source of the decoders' text road, read only: one byte per character,
+// a character up to U+00FF as the byte of its code and any other as "?".
 class TTextReadStream final : public platform::TStream {
  public:
-  explicit TTextReadStream(std::u16string_view Text) : FText(Text) {}
+  explicit TTextReadStream(platform::TTextView Text) : FText(Text) {}
 
   std::int64_t Read(void* Buffer, std::int64_t Count) override;
   // Refuses every write: stores nothing.
@@ -76,12 +111,12 @@ class TTextReadStream final : public platform::TStream {
   // The text is fixed: its size does not change.
   void SetSize(std::int64_t) override {}
 
-  // The code units of the next `Count` bytes (cut to what is left); the
+  // The characters of the next `Count` bytes (cut to what is left); the
   // position moves past them.
-  std::u16string_view Take(std::int64_t Count);
+  platform::TTextView Take(std::int64_t Count);
 
  private:
-  std::u16string_view FText;
+  platform::TTextView FText;
   std::int64_t FPosition = 0;
 };
 

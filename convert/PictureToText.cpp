@@ -28,7 +28,7 @@ void PictureToText(IOpenDialog& Dialog, ITextArea& Memo, platform::TComponent* O
   platform::TFileStream source(Dialog.FileName(), platform::TFileMode::fmOpenRead);
   SuspendedUpdates suspended(Memo.Lines());
   // The encoder writes the text straight into the line's storage.
-  Memo.AddLine([&](coder::ITextBuffer& line) { encoder->Encode(&source, line, -1); });
+  Memo.AddLine([&](coder::ILatin1TextBuffer& line) { encoder->Encode(&source, line, -1); });
 }
 
 }  // namespace convert

@@ -25,19 +25,21 @@ class ITextArea {
  public:
   virtual ~ITextArea() = default;
   virtual void Clear() = 0;
-  // The whole text, without a copy: valid until the area next changes.
-  virtual std::u16string_view Text() const = 0;
+  // The whole text, without a copy, in the form the area keeps it: valid
+  // until the area next changes.
+  virtual platform::TTextView Text() const = 0;
   virtual platform::TStrings& Lines() = 0;
 
   // Appends one line, as Lines().Add does, whose text `Write` puts into the
-  // buffer it is handed; when `Write` raises, nothing is added. Here the text
-  // goes into a string that is then added; an area that can hand out its own
-  // storage overrides this, so that the line is written once, where it stays.
-  virtual void AddLine(const std::function<void(coder::ITextBuffer&)>& Write) {
-    std::u16string line;
-    coder::TStringTextBuffer buffer(line);
+  // buffer it is handed, one byte per character (a Base64 text); when
+  // `Write` raises, nothing is added. Here the text goes into a string that
+  // is then added; an area that can hand out its own storage overrides
+  // this, so that the line is written once, where it stays.
+  virtual void AddLine(const std::function<void(coder::ILatin1TextBuffer&)>& Write) {
+    std::string line;
+    coder::TLatin1StringTextBuffer buffer(line);
     Write(buffer);
-    Lines().Add(line);
+    Lines().Add(platform::TTextView::Latin1(line).ToUtf16());
   }
 };
 

@@ -11,7 +11,7 @@ std::string OutputPath(const std::string& ExeName) { return OutputFolder(ExeName
 
 void TextToPicture(const ITextArea& Memo, const std::string& ExeName, IFileManager& FileManager) {
   platform::TMemoryStream decoded;
-  const std::u16string_view text = platform::Trim(Memo.Text());
+  const platform::TTextView text = platform::Trim(Memo.Text());
   coder::TDecoderMIME::Class().DecodeStream(text, &decoded);
   decoded.SetPosition(0);
   if (decoded.Size() > 1) {

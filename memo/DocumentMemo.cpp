@@ -12,7 +12,7 @@ using textarea::TextStorage;
 // Calls `line(start, length)` for every line of `text`; a break at the very
 // end starts no further line. Stops when `line` returns false.
 template <class Visit>
-void ForEachLine(std::u16string_view text, Visit line) {
+void ForEachLine(textarea::TextView text, Visit line) {
   const auto size = static_cast<TextIndex>(text.size());
   TextIndex start = 0;
   while (start < size) {
@@ -26,22 +26,22 @@ void ForEachLine(std::u16string_view text, Visit line) {
 
 // A line in the storage that the document takes as it is: the break it
 // needs before it, if any, then its text, written in place, then CR LF.
-class TLineBuffer final : public coder::ITextBuffer {
+class TLineBuffer final : public coder::ILatin1TextBuffer {
  public:
   explicit TLineBuffer(bool NewLine) : FStart(NewLine ? 2 : 0) {}
 
-  char16_t* SetLength(std::int64_t Length) override {
+  std::uint8_t* SetLength(std::int64_t Length) override {
     FLength = static_cast<TextIndex>(Length);
-    char16_t* units = FText.resize(FStart + FLength + 2);
-    if (FStart > 0) units[0] = u'\r', units[1] = u'\n';
-    return units + FStart;
+    std::uint8_t* bytes = FText.resizeLatin1(FStart + FLength + 2);
+    if (FStart > 0) bytes[0] = '\r', bytes[1] = '\n';
+    return bytes + FStart;
   }
 
   // The whole line, with its CR LF.
   TextStorage Finish() {
-    char16_t* end = SetLength(FLength) + FLength;
-    end[0] = u'\r';
-    end[1] = u'\n';
+    std::uint8_t* end = SetLength(FLength) + FLength;
+    end[0] = '\r';
+    end[1] = '\n';
     return std::move(FText);
   }
 
@@ -56,8 +56,8 @@ class TLineBuffer final : public coder::ITextBuffer {
 TDocumentMemo::TDocumentMemo(textarea::TextDocument& document)
     : FDocument(document), FLines(*this) {}
 
-void TDocumentMemo::AddLine(const std::function<void(coder::ITextBuffer&)>& Write) {
-  const std::u16string_view text = FDocument.text();
+void TDocumentMemo::AddLine(const std::function<void(coder::ILatin1TextBuffer&)>& Write) {
+  const textarea::TextView text = FDocument.text();
   TLineBuffer line(!text.empty() && !textarea::isLineBreak(text.back()));
   Write(line);
   FDocument.append(line.Finish());
@@ -72,19 +72,25 @@ int TDocumentMemo::TLines::Count() const {
 std::u16string TDocumentMemo::TLines::Get(int Index) const {
   std::u16string found;
   int i = 0;
-  const std::u16string_view text = FMemo.Text();
+  const textarea::TextView text = FMemo.Text();
   ForEachLine(text, [&](TextIndex start, TextIndex length) {
     if (i++ != Index) return true;
-    found = text.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(length));
+    found =
+        text.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(length)).ToUtf16();
     return false;
   });
   return found;
 }
 
 void TDocumentMemo::TLines::Add(const std::u16string& S) {
-  FMemo.AddLine([&S](coder::ITextBuffer& line) {
-    std::copy(S.begin(), S.end(), line.SetLength(static_cast<std::int64_t>(S.size())));
-  });
+  // A line of any characters: added as it stands, starting a new line
+  // first when the text does not end with one.
+  const textarea::TextView text = FMemo.Text();
+  std::u16string line;
+  if (!text.empty() && !textarea::isLineBreak(text.back())) line = u"\r\n";
+  line += S;
+  line += u"\r\n";
+  FMemo.FDocument.append(TextStorage(line));
 }
 
 }  // namespace memo

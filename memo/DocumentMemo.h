@@ -20,9 +20,9 @@ class TDocumentMemo : public convert::ITextArea {
   explicit TDocumentMemo(textarea::TextDocument& document);
 
   void Clear() override { FDocument.clear(); }
-  std::u16string_view Text() const override { return FDocument.text(); }
+  platform::TTextView Text() const override { return FDocument.text(); }
   platform::TStrings& Lines() override { return FLines; }
-  void AddLine(const std::function<void(coder::ITextBuffer&)>& Write) override;
+  void AddLine(const std::function<void(coder::ILatin1TextBuffer&)>& Write) override;
 
  private:
   class TLines : public platform::TStrings {

@@ -46,13 +46,14 @@ void TStrings::SetText(const std::u16string& Value) {
 void TStrings::LoadFromStream(TStream& Stream) {
   const std::int64_t left = Stream.Size() - Stream.Position();
   std::string bytes(static_cast<std::size_t>(left > 0 ? left : 0), '\0');
-  bytes.resize(static_cast<std::size_t>(Stream.Read(bytes.data(), static_cast<std::int64_t>(bytes.size()))));
+  bytes.resize(
+      static_cast<std::size_t>(Stream.Read(bytes.data(), static_cast<std::int64_t>(bytes.size()))));
   std::u16string text(bytes.size(), u'\0');
   for (std::size_t i = 0; i < bytes.size(); ++i) text[i] = static_cast<unsigned char>(bytes[i]);
   SetText(text);
 }
 
-std::u16string_view Trim(std::u16string_view S) {
+TTextView Trim(TTextView S) {
   std::size_t first = 0, last = S.size();
   while (first < last && S[first] <= u' ') ++first;
   while (last > first && S[last - 1] <= u' ') --last;

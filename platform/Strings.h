@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "Stream.h"
+#include "TextView.h"
 
 namespace platform {
 
@@ -51,7 +52,7 @@ class TStringList : public TStrings {
 };
 
 // `S` without the characters of code 32 or less at either end.
-std::u16string_view Trim(std::u16string_view S);
+TTextView Trim(TTextView S);
 
 // The folder part of `FileName` by this system's path rules (PathRules.h):
 // everything before its last separator, or the root for a file in a root.

@@ -14,9 +14,11 @@
 #include "tests/support/Base64Rules.h"
 #include "tests/support/CoderText.h"
 #include "tests/support/TestStreams.h"
+#include "tests/support/TextViewPrinting.h"
 
 namespace {
 
+using coder::TLatin1StringTextBuffer;
 using coder::TStringTextBuffer;
 using coder::TTextReadStream;
 using coder::TTextWriteStream;
@@ -53,8 +55,16 @@ TEST(TextBufferEncoding, ReplacesTheTextWithThatOfTheBytesTaken) {
 // the last bytes that are moved aside first are where that can go wrong.
 TEST(TextBufferEncoding, AStreamReadIntoTheTextGivesTheSameTextAtEverySize) {
   constexpr std::int32_t kAside = 64 * 1024;
-  const std::int32_t sizes[] = {1,         2,         3,         4,         kAside - 1,
-                                kAside,    kAside + 1, kAside + 2, kAside + 3, 3 * kAside + 1,
+  const std::int32_t sizes[] = {1,
+                                2,
+                                3,
+                                4,
+                                kAside - 1,
+                                kAside,
+                                kAside + 1,
+                                kAside + 2,
+                                kAside + 3,
+                                3 * kAside + 1,
                                 1000 * 1000 + 2};
   std::mt19937 random(7);
   for (const std::int32_t size : sizes) {
@@ -70,6 +80,14 @@ TEST(TextBufferEncoding, AStreamReadIntoTheTextGivesTheSameTextAtEverySize) {
         reinterpret_cast<const std::uint8_t*>(bytes.data()) + 5, static_cast<std::size_t>(size));
     ASSERT_EQ(test::Ascii(text), expected) << size << " bytes";
     EXPECT_EQ(source.Position(), size + 5) << size << " bytes";
+
+    // The same road into a text of one byte per character, where the text
+    // stays closer behind the bytes not yet read.
+    source.SetPosition(5);
+    std::string latin1 = "what was there";
+    TLatin1StringTextBuffer latin1Buffer(latin1);
+    coder::TEncoderMIME::Create()->Encode(&source, latin1Buffer, -1);
+    ASSERT_EQ(latin1, expected) << size << " bytes, one byte per character";
   }
 }
 
@@ -81,6 +99,28 @@ TEST(TextBufferEncoding, AShortReadIntoTheTextIsAReadErrorAndWritesNothing) {
   TStringTextBuffer buffer(text);
   EXPECT_THROW(coder::TEncoderMIME::Create()->Encode(&source, buffer, -1), platform::EReadError);
   EXPECT_EQ(text, u"");
+
+  source.SetPosition(0);
+  std::string latin1 = "what was there";
+  TLatin1StringTextBuffer latin1Buffer(latin1);
+  EXPECT_THROW(coder::TEncoderMIME::Create()->Encode(&source, latin1Buffer, -1),
+               platform::EReadError);
+  EXPECT_EQ(latin1, "");
+}
+
+TEST(TextWriteStream, WrittenBytesStayBytesInATextOfOneBytePerCharacter) {
+  std::string text = "old";
+  TLatin1StringTextBuffer buffer(text);
+  TTextWriteStream stream(buffer);
+  EXPECT_TRUE(stream.IsLatin1());
+  EXPECT_EQ(stream.Write("\xE9YQ", 3), 3);
+  stream.Seek(2, TSeekOrigin::soCurrent);  // past the end: the gap holds NULs
+  EXPECT_EQ(stream.Write("==", 2), 2);
+  EXPECT_EQ(text, std::string("\xE9YQ\0\0==", 7));
+  stream.SetPosition(1);
+  Bytes back(7);
+  EXPECT_EQ(stream.Read(back.data(), 10), 6);
+  EXPECT_EQ(back, (Bytes{'Y', 'Q', 0, 0, '=', '=', 0}));
 }
 
 TEST(TextWriteStream, WrittenBytesBecomeCodeUnits) {

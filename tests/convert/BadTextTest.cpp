@@ -4,6 +4,7 @@
 // coders.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <filesystem>
 #include <fstream>
@@ -77,11 +78,34 @@ std::vector<Case> Cases() {
   };
 }
 
-class PastedTexts : public testing::TestWithParam<Case>, protected test::FileSandbox {};
+class PastedTexts : public testing::TestWithParam<Case>, protected test::FileSandbox {
+ protected:
+  void DecodeAsTheRulesSay(platform::TTextView text);
+};
+
+// The text as the area would keep it: one byte per character where every
+// character fits, or UTF-16.
+std::vector<platform::TTextView> FormsOf(const std::u16string& text, std::string& bytes) {
+  std::vector<platform::TTextView> forms{text};
+  if (std::all_of(text.begin(), text.end(), [](char16_t c) { return c <= 0xFF; })) {
+    bytes.assign(text.begin(), text.end());
+    forms.push_back(platform::TTextView::Latin1(bytes));
+  }
+  return forms;
+}
 
 TEST_P(PastedTexts, DecodeAsTheRulesSay) {
+  std::string bytes;
+  for (const platform::TTextView form : FormsOf(GetParam().text, bytes)) {
+    SCOPED_TRACE(form.IsLatin1() ? "one byte per character" : "UTF-16");
+    DecodeAsTheRulesSay(form);
+  }
+}
+
+void PastedTexts::DecodeAsTheRulesSay(platform::TTextView text) {
+  fs::remove(dir_ / "temp.png");
   test::FixedTextArea memo;
-  memo.text = GetParam().text;
+  memo.text = text;
   test::RecordingFileManager files;
   convert::TextToPicture(memo, (dir_ / "quenderel").string(), files);
 
@@ -102,7 +126,8 @@ TEST_P(PastedTexts, DecodeAsTheRulesSay) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, PastedTexts, testing::ValuesIn(Cases()), [](const auto& info) {
   std::string name;
-  for (char c : std::string(info.param.name)) name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+  for (char c : std::string(info.param.name))
+    name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
   return name;
 });
 

@@ -8,15 +8,16 @@
 #include <string>
 
 #include "memo/DocumentMemo.h"
+#include "tests/support/TextViewPrinting.h"
 
 namespace {
 
 // Writes `text` in pieces: its first half, then all of it, as a writer that
 // grows its text would.
-void WriteGrowing(coder::ITextBuffer& line, const std::u16string& text) {
+void WriteGrowing(coder::ILatin1TextBuffer& line, const std::u16string& text) {
   const std::size_t half = text.size() / 2;
   std::copy(text.begin(), text.begin() + half, line.SetLength(static_cast<std::int64_t>(half)));
-  char16_t* all = line.SetLength(static_cast<std::int64_t>(text.size()));
+  std::uint8_t* all = line.SetLength(static_cast<std::int64_t>(text.size()));
   std::copy(text.begin() + half, text.end(), all + half);
 }
 
@@ -36,7 +37,7 @@ TEST(DocumentMemo, ALineGoesAfterTheText) {
     textarea::TextDocument written;
     written.setText(before);
     memo::TDocumentMemo(written).AddLine(
-        [&](coder::ITextBuffer& buffer) { WriteGrowing(buffer, line); });
+        [&](coder::ILatin1TextBuffer& buffer) { WriteGrowing(buffer, line); });
     EXPECT_EQ(written.text(), after);
 
     textarea::TextDocument added;
@@ -49,21 +50,35 @@ TEST(DocumentMemo, ALineGoesAfterTheText) {
 TEST(DocumentMemo, ALineInAnEmptyMemoIsNeverCopied) {
   textarea::TextDocument document;
   memo::TDocumentMemo memo(document);
-  const char16_t* written = nullptr;
-  memo.AddLine([&](coder::ITextBuffer& buffer) {
+  const std::uint8_t* written = nullptr;
+  memo.AddLine([&](coder::ILatin1TextBuffer& buffer) {
     written = buffer.SetLength(4);
-    std::copy_n(u"YWJj", 4, buffer.SetLength(4));
+    std::copy_n("YWJj", 4, buffer.SetLength(4));
   });
   EXPECT_EQ(document.text(), u"YWJj\r\n");
-  EXPECT_EQ(document.text().data(), written);
-  EXPECT_EQ(memo.Text().data(), written);
+  ASSERT_TRUE(document.text().IsLatin1()) << "one byte per character";
+  EXPECT_EQ(document.text().Bytes(), written);
+  EXPECT_EQ(memo.Text().Bytes(), written);
+}
+
+TEST(DocumentMemo, ALineOfAnyCharactersReadsBackAsItWasAdded) {
+  textarea::TextDocument document;
+  memo::TDocumentMemo memo(document);
+  memo.Lines().Add(u"YWJj");
+  memo.Lines().Add(u"\u4E2D\u6587 \U0001F600");
+  memo.AddLine(
+      [](coder::ILatin1TextBuffer& buffer) { std::copy_n("YQ==", 4, buffer.SetLength(4)); });
+  EXPECT_FALSE(document.text().IsLatin1());
+  EXPECT_EQ(memo.Lines().Count(), 3);
+  EXPECT_EQ(memo.Lines().Get(1), u"\u4E2D\u6587 \U0001F600");
+  EXPECT_EQ(memo.Lines().Get(2), u"YQ==");
 }
 
 TEST(DocumentMemo, AWriterThatRaisesAddsNothing) {
   textarea::TextDocument document;
   document.setText(u"ab");
   memo::TDocumentMemo memo(document);
-  EXPECT_THROW(memo.AddLine([](coder::ITextBuffer& buffer) {
+  EXPECT_THROW(memo.AddLine([](coder::ILatin1TextBuffer& buffer) {
     buffer.SetLength(1000);
     throw std::runtime_error("no more bytes");
   }),

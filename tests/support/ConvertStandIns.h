@@ -13,10 +13,10 @@ namespace test {
 
 // Hands over `text` as it stands; whoever sets it keeps it alive.
 struct FixedTextArea : convert::ITextArea {
-  std::u16string_view text;
+  platform::TTextView text;
   platform::TStringList lines;
   void Clear() override { text = {}; }
-  std::u16string_view Text() const override { return text; }
+  platform::TTextView Text() const override { return text; }
   platform::TStrings& Lines() override { return lines; }
 };
 

@@ -8,7 +8,7 @@ namespace {
 // `rows` rows up or down from the caret's row, at `goal`, or at the caret's
 // x when that is unset; past the first or the last row, the caret goes to
 // that end of the text.
-Caret verticalMove(const TextBufferLayout& layout, std::u16string_view text, Selection selection,
+Caret verticalMove(const TextBufferLayout& layout, TextView text, Selection selection,
                    TextIndex rows, std::int64_t goal, std::int64_t* goalX) {
   const TextIndex row = layout.rowOf(selection.cursor, selection.trailing);
   *goalX = goal >= 0 ? goal : layout.x(row, selection.cursor);
@@ -25,8 +25,8 @@ Caret caretInRow(const TextBufferLayout& layout, TextIndex row, std::int64_t x) 
   return {position, position == layout.rowEnd(row) && layout.wraps(row)};
 }
 
-Caret moveCaret(const TextBufferLayout& layout, std::u16string_view text, Selection selection,
-                Motion motion, bool select, TextIndex pageRows, std::int64_t* goalX) {
+Caret moveCaret(const TextBufferLayout& layout, TextView text, Selection selection, Motion motion,
+                bool select, TextIndex pageRows, std::int64_t* goalX) {
   const TextIndex cursor = selection.cursor;
   const bool selected = cursor != selection.anchor;
   const std::int64_t goal = *goalX;

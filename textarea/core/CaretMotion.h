@@ -46,7 +46,7 @@ Caret caretInRow(const TextBufferLayout& layout, TextIndex row, std::int64_t x);
 // `select`; Left and Right without `select` go to that end of a selection.
 // A page is `pageRows` rows. Up, Down and the page keys keep the x in
 // `goalX` (-1 when unset, then taken from the caret); other motions unset it.
-Caret moveCaret(const TextBufferLayout& layout, std::u16string_view text, Selection selection,
-                Motion motion, bool select, TextIndex pageRows, std::int64_t* goalX);
+Caret moveCaret(const TextBufferLayout& layout, TextView text, Selection selection, Motion motion,
+                bool select, TextIndex pageRows, std::int64_t* goalX);
 
 }  // namespace textarea

@@ -8,7 +8,7 @@
 namespace textarea {
 namespace {
 
-TextIndex size(std::u16string_view text) { return static_cast<TextIndex>(text.size()); }
+TextIndex size(TextView text) { return static_cast<TextIndex>(text.size()); }
 
 // Puts `fresh` in place of [first, last) of `values`.
 template <typename T>
@@ -56,7 +56,7 @@ void TextBufferLayout::relayout(std::int64_t wrapWidth) {
     marks_.clear();
   }
   std::vector<Mark>* marks = wrapping() ? nullptr : &marks_;
-  const std::u16string_view text = source_.text();
+  const TextView text = source_.text();
   TextIndex start = 0;
   for (;;) {
     std::int64_t width = 0;
@@ -73,7 +73,7 @@ void TextBufferLayout::update(TextIndex position, TextIndex removed, TextIndex i
   // When most of the text is new (a whole text added to an emptied area),
   // laying it out afresh walks at most twice as far, and fills one list made
   // at its final size instead of growing a second list and copying it in.
-  const std::u16string_view text = source_.text();
+  const TextView text = source_.text();
   if (inserted > size(text) / 2) {
     relayout(wrap_);
     return;
@@ -150,10 +150,10 @@ bool TextBufferLayout::updateWithinRow(TextIndex position, TextIndex removed, Te
   // The old row's line break took at most the two characters before the
   // next row's start.
   if (position == rows_[row] || (!last && position + removed > rows_[row + 1] - 2)) return false;
-  const std::u16string_view text = source_.text();
-  const auto insertedText =
-      text.substr(static_cast<std::size_t>(position), static_cast<std::size_t>(inserted));
-  if (std::any_of(insertedText.begin(), insertedText.end(), isLineBreak)) return false;
+  const TextView text = source_.text();
+  for (TextIndex i = position; i < position + inserted; ++i) {
+    if (isLineBreak(text[i])) return false;
+  }
   const TextIndex limit = last ? std::numeric_limits<TextIndex>::max() : rows_[row + 1];
   const auto after = std::upper_bound(
       marks_.begin(), marks_.end(), position + removed,
@@ -203,7 +203,7 @@ bool TextBufferLayout::updateWithinRow(TextIndex position, TextIndex removed, Te
 }
 
 TextIndex TextBufferLayout::rowEnd(TextIndex row) const {
-  const std::u16string_view s = source_.text();
+  const TextView s = source_.text();
   if (row + 1 >= rowCount()) return size(s);
   const TextIndex next = rows_[row + 1];
   if (s[next - 1] == u'\n') {
@@ -223,7 +223,7 @@ TextIndex TextBufferLayout::rowOf(TextIndex position, bool trailing) const {
 }
 
 std::int64_t TextBufferLayout::x(TextIndex row, TextIndex position) const {
-  const std::u16string_view text = source_.text();
+  const TextView text = source_.text();
   const Mark origin = originAt(row, position);
   const TextIndex end = std::min(position, rowEnd(row));
   std::int64_t x = origin.x;
@@ -236,7 +236,7 @@ std::int64_t TextBufferLayout::x(TextIndex row, TextIndex position) const {
 }
 
 TextIndex TextBufferLayout::hit(TextIndex row, std::int64_t x) const {
-  const std::u16string_view text = source_.text();
+  const TextView text = source_.text();
   const Mark origin = originLeftOf(row, x);
   const TextIndex end = rowEnd(row);
   std::int64_t left = origin.x;
@@ -253,7 +253,7 @@ TextIndex TextBufferLayout::hit(TextIndex row, std::int64_t x) const {
 
 TextBufferLayout::Span TextBufferLayout::span(TextIndex row, std::int64_t from,
                                               std::int64_t to) const {
-  const std::u16string_view text = source_.text();
+  const TextView text = source_.text();
   const Mark origin = originLeftOf(row, from);
   const TextIndex end = rowEnd(row);
   TextIndex i = origin.position;
@@ -275,8 +275,7 @@ TextBufferLayout::Span TextBufferLayout::span(TextIndex row, std::int64_t from,
   return result;
 }
 
-std::int32_t TextBufferLayout::advanceAt(std::u16string_view text, TextIndex position,
-                                         int* length) const {
+std::int32_t TextBufferLayout::advanceAt(TextView text, TextIndex position, int* length) const {
   const char16_t unit = text[position];
   const std::int32_t advance = advances_->table()[unit];
   *length = 1;
@@ -290,10 +289,17 @@ std::int32_t TextBufferLayout::advanceAt(std::u16string_view text, TextIndex pos
   return advances_->measure(unit);
 }
 
-TextIndex TextBufferLayout::layRow(std::u16string_view text, TextIndex rowStart, TextIndex from,
+TextIndex TextBufferLayout::layRow(TextView text, TextIndex rowStart, TextIndex from,
                                    std::int64_t x, std::int64_t* width,
                                    std::vector<Mark>* marks) const {
-  const char16_t* s = text.data();
+  if (text.IsLatin1()) return layRowOf(text.Bytes(), text, rowStart, from, x, width, marks);
+  return layRowOf(text.Units().data(), text, rowStart, from, x, width, marks);
+}
+
+template <class Unit>
+TextIndex TextBufferLayout::layRowOf(const Unit* s, TextView text, TextIndex rowStart,
+                                     TextIndex from, std::int64_t x, std::int64_t* width,
+                                     std::vector<Mark>* marks) const {
   const TextIndex n = size(text);
   const std::int32_t* table = advances_->table();
   const std::int64_t limit = wrapping() ? wrap_ : std::numeric_limits<std::int64_t>::max();

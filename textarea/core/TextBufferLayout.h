@@ -3,7 +3,6 @@
 #pragma once
 
 #include <cstdint>
-#include <string_view>
 #include <vector>
 
 #include "textarea/core/AdvanceTable.h"
@@ -71,12 +70,16 @@ class TextBufferLayout {
   static constexpr TextIndex kMarkSpacing = 1024;
 
   bool wrapping() const { return wrap_ > 0; }
-  std::int32_t advanceAt(std::u16string_view text, TextIndex position, int* length) const;
+  std::int32_t advanceAt(TextView text, TextIndex position, int* length) const;
   // Walks the row of `text` starting at `rowStart` from `from` (at `x`) to
   // its end; returns the next row's start, or -1 when the text ends in this
   // row. The caller asks the source for the text once for all its rows.
-  TextIndex layRow(std::u16string_view text, TextIndex rowStart, TextIndex from, std::int64_t x,
+  TextIndex layRow(TextView text, TextIndex rowStart, TextIndex from, std::int64_t x,
                    std::int64_t* width, std::vector<Mark>* marks) const;
+  // The walk over the text's bytes or code units, `s`.
+  template <class Unit>
+  TextIndex layRowOf(const Unit* s, TextView text, TextIndex rowStart, TextIndex from,
+                     std::int64_t x, std::int64_t* width, std::vector<Mark>* marks) const;
   // Follows an edit inside the characters of one no-wrap row that neither
   // adds nor removes a line break, by walking only to the next mark and
   // shifting the rest of the row; false when the edit is not such an edit.

@@ -4,7 +4,6 @@
 #include <cstddef>
 #include <deque>
 #include <utility>
-#include <utility>
 
 #include "textarea/core/TextRules.h"
 #include "textarea/core/TextStorage.h"

@@ -18,7 +18,7 @@ TextRange TextDocument::selection() const {
   return {std::min(cursor_, anchor_), std::max(cursor_, anchor_)};
 }
 
-std::u16string_view TextDocument::selectedText() const {
+TextView TextDocument::selectedText() const {
   const auto [start, end] = selection();
   return text().substr(static_cast<std::size_t>(start), static_cast<std::size_t>(end - start));
 }
@@ -29,8 +29,7 @@ void TextDocument::setCaret(TextIndex cursor, TextIndex anchor, bool trailing) {
   trailing_ = trailing;
 }
 
-void TextDocument::replace(TextIndex position, TextIndex length, std::u16string_view text,
-                           EditKind kind) {
+void TextDocument::replace(TextIndex position, TextIndex length, TextView text, EditKind kind) {
   record(position, length, text, kind);
   finish();
 }
@@ -49,7 +48,7 @@ void TextDocument::append(TextStorage text) {
   finish();
 }
 
-void TextDocument::replaceSelection(std::u16string_view text, EditKind kind) {
+void TextDocument::replaceSelection(TextView text, EditKind kind) {
   const auto [start, end] = selection();
   record(start, end - start, text, kind);
   const TextIndex after = snap(this->text(), start + static_cast<TextIndex>(text.size()));
@@ -77,7 +76,7 @@ void TextDocument::deleteForward(bool word) {
 
 void TextDocument::moveSelection(TextIndex position) {
   const auto [start, end] = selection();
-  const std::u16string_view all = text();
+  const TextView all = text();
   const auto piece = [&](TextIndex from, TextIndex to) {
     return all.substr(static_cast<std::size_t>(from), static_cast<std::size_t>(to - from));
   };
@@ -107,7 +106,7 @@ void TextDocument::redo() {
   if (undo_.canRedo()) apply(undo_.takeRedo(), false);
 }
 
-TextStorage TextDocument::splice(TextIndex position, TextIndex length, std::u16string_view text,
+TextStorage TextDocument::splice(TextIndex position, TextIndex length, TextView text,
                                  TextStorage* whole) {
   TextStorage removed;
   const auto inserted = static_cast<TextIndex>(text.size());
@@ -126,8 +125,7 @@ TextStorage TextDocument::splice(TextIndex position, TextIndex length, std::u16s
   return removed;
 }
 
-void TextDocument::record(TextIndex position, TextIndex length, std::u16string_view text,
-                          EditKind kind) {
+void TextDocument::record(TextIndex position, TextIndex length, TextView text, EditKind kind) {
   const TextIndex cursor = cursor_;
   const TextIndex anchor = anchor_;
   TextStorage removed = splice(position, length, text);

@@ -4,8 +4,6 @@
 // layout and screen readers follow whoever made it.
 #pragma once
 
-#include <string_view>
-
 #include "textarea/core/TextBufferUndo.h"
 #include "textarea/core/TextRules.h"
 #include "textarea/core/TextSource.h"
@@ -18,11 +16,10 @@ class TextDocumentObserver {
   // `removed`, the characters that were at `position`, has been replaced by
   // `inserted` characters, which now stand there. An edit may make several
   // such changes before it is finished.
-  virtual void textReplaced(TextIndex position, std::u16string_view removed,
-                            TextIndex inserted) = 0;
+  virtual void textReplaced(TextIndex position, TextView removed, TextIndex inserted) = 0;
   // The whole text has been set anew, in place of `removed`; the history is
   // empty and the caret at the start.
-  virtual void textReset(std::u16string_view removed) = 0;
+  virtual void textReset(TextView removed) = 0;
   // An edit is finished, with the caret where it leaves it.
   virtual void edited() = 0;
 
@@ -32,7 +29,7 @@ class TextDocumentObserver {
 
 class TextDocument final : public TextSource {
  public:
-  std::u16string_view text() const override { return text_.view(); }
+  TextView text() const override { return text_.view(); }
   TextIndex size() const { return text_.size(); }
   bool empty() const { return text_.empty(); }
 
@@ -40,7 +37,7 @@ class TextDocument final : public TextSource {
 
   // Replaces the text, taking `text` as it is, and clears the history.
   void setText(TextStorage text);
-  void setText(std::u16string_view text) { setText(TextStorage(text)); }
+  void setText(TextView text) { setText(TextStorage(text)); }
   void clear() { setText(TextStorage()); }
 
   TextIndex cursor() const { return cursor_; }
@@ -50,20 +47,20 @@ class TextDocument final : public TextSource {
   bool trailing() const { return trailing_; }
   bool hasSelection() const { return cursor_ != anchor_; }
   TextRange selection() const;
-  std::u16string_view selectedText() const;
+  TextView selectedText() const;
   // Places the caret and the selection's other end; callers keep them off
   // the middle of a CR LF or a surrogate pair.
   void setCaret(TextIndex cursor, TextIndex anchor, bool trailing = false);
 
   // The edits: each is undoable, and each text handed in must lie outside
   // the document. Positions after a change move with it.
-  void replace(TextIndex position, TextIndex length, std::u16string_view text, EditKind kind);
+  void replace(TextIndex position, TextIndex length, TextView text, EditKind kind);
   // Adds `text` at the end, the caret and the selection staying where they
   // are; an empty document takes the storage itself.
   void append(TextStorage text);
   // Puts `text` in place of the selection, or at the caret, which ends
   // after it.
-  void replaceSelection(std::u16string_view text, EditKind kind);
+  void replaceSelection(TextView text, EditKind kind);
   // Backspace and Delete, by character or by word; a selection goes whole.
   void deleteBackward(bool word);
   void deleteForward(bool word);
@@ -81,9 +78,9 @@ class TextDocument final : public TextSource {
  private:
   // Puts `text` in place of `length` characters at `position` and returns
   // what was there; `whole` is the storage of `text` when it may be taken.
-  TextStorage splice(TextIndex position, TextIndex length, std::u16string_view text,
+  TextStorage splice(TextIndex position, TextIndex length, TextView text,
                      TextStorage* whole = nullptr);
-  void record(TextIndex position, TextIndex length, std::u16string_view text, EditKind kind);
+  void record(TextIndex position, TextIndex length, TextView text, EditKind kind);
   void apply(TextBufferStep step, bool undoing);
   void finish();
 

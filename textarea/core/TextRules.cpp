@@ -5,7 +5,7 @@
 namespace textarea {
 namespace {
 
-TextIndex size(std::u16string_view text) { return static_cast<TextIndex>(text.size()); }
+TextIndex size(TextView text) { return static_cast<TextIndex>(text.size()); }
 
 // A CR LF or a surrogate pair: two units the caret never stands between.
 bool isPair(char16_t first, char16_t second) {
@@ -36,19 +36,19 @@ char16_t shownAs(char16_t unit) {
   return (unit & 0xF800) == 0xD800 ? u'\uFFFD' : unit;
 }
 
-TextIndex nextPosition(std::u16string_view text, TextIndex position) {
+TextIndex nextPosition(TextView text, TextIndex position) {
   if (position >= size(text)) return size(text);
   if (position + 1 < size(text) && isPair(text[position], text[position + 1])) return position + 2;
   return position + 1;
 }
 
-TextIndex previousPosition(std::u16string_view text, TextIndex position) {
+TextIndex previousPosition(TextView text, TextIndex position) {
   if (position <= 0) return 0;
   if (position >= 2 && isPair(text[position - 2], text[position - 1])) return position - 2;
   return position - 1;
 }
 
-TextIndex snap(std::u16string_view text, TextIndex position) {
+TextIndex snap(TextView text, TextIndex position) {
   position = std::clamp<TextIndex>(position, 0, size(text));
   if (position > 0 && position < size(text) && isPair(text[position - 1], text[position])) {
     return position - 1;
@@ -56,19 +56,19 @@ TextIndex snap(std::u16string_view text, TextIndex position) {
   return position;
 }
 
-TextIndex nextWord(std::u16string_view text, TextIndex position) {
+TextIndex nextWord(TextView text, TextIndex position) {
   while (position < size(text) && !isSpace(text[position])) ++position;
   while (position < size(text) && isSpace(text[position])) ++position;
   return position;
 }
 
-TextIndex previousWord(std::u16string_view text, TextIndex position) {
+TextIndex previousWord(TextView text, TextIndex position) {
   while (position > 0 && isSpace(text[position - 1])) --position;
   while (position > 0 && !isSpace(text[position - 1])) --position;
   return position;
 }
 
-TextRange runAt(std::u16string_view text, TextIndex position) {
+TextRange runAt(TextView text, TextIndex position) {
   TextIndex start = position;
   while (start > 0 && !isSpace(text[start - 1])) --start;
   TextIndex end = position;
@@ -76,7 +76,7 @@ TextRange runAt(std::u16string_view text, TextIndex position) {
   return {start, end};
 }
 
-TextRange lineAt(std::u16string_view text, TextIndex position) {
+TextRange lineAt(TextView text, TextIndex position) {
   TextIndex start = position;
   while (start > 0 && !isLineBreak(text[start - 1])) --start;
   TextIndex end = position;
@@ -84,7 +84,7 @@ TextRange lineAt(std::u16string_view text, TextIndex position) {
   return {start, end};
 }
 
-TextRange paragraphAt(std::u16string_view text, TextIndex offset, TextIndex reach) {
+TextRange paragraphAt(TextView text, TextIndex offset, TextIndex reach) {
   // The LF of a CR LF belongs with its CR.
   if (offset > 0 && text[offset] == u'\n' && text[offset - 1] == u'\r') --offset;
   const TextIndex first = std::max<TextIndex>(0, offset - reach);

@@ -1,9 +1,10 @@
-// How the text area reads its UTF-16 text: line breaks, surrogate pairs,
+// How the text area reads its text, as UTF-16 code units: line breaks, surrogate pairs,
 // spaces, and where the caret may stand, words and lines start and end.
 #pragma once
 
-#include <string_view>
 #include <utility>
+
+#include "platform/TextView.h"
 
 namespace textarea {
 
@@ -11,6 +12,8 @@ namespace textarea {
 // 32 on Windows), of the width Qt's qsizetype has.
 using TextIndex = long long;
 using TextRange = std::pair<TextIndex, TextIndex>;
+// The text as it is kept: one byte per character, or UTF-16.
+using TextView = platform::TTextView;
 
 // CR and LF: each ends a line, alone or as a CR LF pair.
 inline bool isLineBreak(char16_t c) { return c == u'\r' || c == u'\n'; }
@@ -30,25 +33,25 @@ char16_t shownAs(char16_t unit);
 
 // The caret's next and previous places: a CR LF and a surrogate pair are
 // each stepped over whole.
-TextIndex nextPosition(std::u16string_view text, TextIndex position);
-TextIndex previousPosition(std::u16string_view text, TextIndex position);
+TextIndex nextPosition(TextView text, TextIndex position);
+TextIndex previousPosition(TextView text, TextIndex position);
 // `position` clamped to the text and moved off the middle of a CR LF or a
 // surrogate pair.
-TextIndex snap(std::u16string_view text, TextIndex position);
+TextIndex snap(TextView text, TextIndex position);
 
 // Ctrl+Right and Ctrl+Left: past the rest of a word and the spaces after
 // it, and back over spaces to the start of a word.
-TextIndex nextWord(std::u16string_view text, TextIndex position);
-TextIndex previousWord(std::u16string_view text, TextIndex position);
+TextIndex nextWord(TextView text, TextIndex position);
+TextIndex previousWord(TextView text, TextIndex position);
 // The characters other than spaces on both sides of `position`, as a double
 // click selects them.
-TextRange runAt(std::u16string_view text, TextIndex position);
+TextRange runAt(TextView text, TextIndex position);
 
 // The line between line breaks that holds `position`, without its break.
-TextRange lineAt(std::u16string_view text, TextIndex position);
+TextRange lineAt(TextView text, TextIndex position);
 // The line around `offset`, a character of the text, with the break that
 // ends it, looked for within `reach` characters either side.
-TextRange paragraphAt(std::u16string_view text, TextIndex offset, TextIndex reach);
+TextRange paragraphAt(TextView text, TextIndex offset, TextIndex reach);
 
 // Where a position `at` goes when `removed` characters at `position` are
 // replaced with `inserted` ones: positions after the change move with it,

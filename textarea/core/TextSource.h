@@ -1,16 +1,14 @@
-// The text a layout reads, kept wherever its front end keeps it: Qt's
-// widget keeps a QString that it shares with the clipboard and with screen
-// readers.
+// The text a layout reads: a document's, or a test's.
 #pragma once
 
-#include <string_view>
+#include "textarea/core/TextRules.h"
 
 namespace textarea {
 
 class TextSource {
  public:
   // The whole text as it is now; an edit may move it.
-  virtual std::u16string_view text() const = 0;
+  virtual TextView text() const = 0;
 
  protected:
   ~TextSource() = default;

@@ -17,12 +17,12 @@ int toInt(qsizetype value) { return static_cast<int>(std::clamp<qsizetype>(value
 
 // The segment of `type` around `offset`, found within `reach` characters
 // either side of it; a segment running past that ends at the reach.
-std::pair<qsizetype, qsizetype> segmentAt(std::u16string_view text, qsizetype offset,
+std::pair<qsizetype, qsizetype> segmentAt(textarea::TextView text, qsizetype offset,
                                           QTextBoundaryFinder::BoundaryType type, qsizetype reach) {
   const qsizetype first = std::max<qsizetype>(0, offset - reach);
   const qsizetype last = std::min(static_cast<qsizetype>(text.size()), offset + reach);
-  QTextBoundaryFinder finder(type, reinterpret_cast<const QChar*>(text.data()) + first,
-                             last - first);
+  const QString window = toQString(text.substr(first, last - first));
+  QTextBoundaryFinder finder(type, window);
   finder.setPosition(offset - first);
   qsizetype start = finder.isAtBoundary() ? finder.position() : finder.toPreviousBoundary();
   if (start < 0) start = 0;
@@ -84,14 +84,14 @@ QAccessibleInterface* createInterface(const QString& className, QObject* object)
 // filled before the event loop next runs.
 class ScreenReaderReports final : public TextBufferEditListener {
  public:
-  void textReplaced(TextBufferEdit* edit, qsizetype position, std::u16string_view removed,
-                    std::u16string_view inserted) override;
+  void textReplaced(TextBufferEdit* edit, qsizetype position, textarea::TextView removed,
+                    textarea::TextView inserted) override;
   void caretMoved(TextBufferEdit* edit, qsizetype cursor, qsizetype anchor) override;
   void readOnlyChanged(TextBufferEdit* edit) override;
 };
 
 void ScreenReaderReports::textReplaced(TextBufferEdit* edit, qsizetype position,
-                                       std::u16string_view removed, std::u16string_view inserted) {
+                                       textarea::TextView removed, textarea::TextView inserted) {
   if (!QAccessible::isActive() || (removed.empty() && inserted.empty())) return;
   if (HeldRemoval* held = HeldRemoval::of(edit)) {
     const QString emptied = held->removed();
@@ -245,7 +245,7 @@ QString TextBufferAccessible::textAfterOffset(int offset,
 
 QString TextBufferAccessible::textAtOffset(int offset, QAccessible::TextBoundaryType boundaryType,
                                            int* startOffset, int* endOffset) const {
-  const std::u16string_view text = edit()->document().text();
+  const textarea::TextView text = edit()->document().text();
   const auto size = static_cast<qsizetype>(text.size());
   qsizetype at = resolve(offset);
   if (boundaryType == QAccessible::NoBoundary) return handOut({0, size}, startOffset, endOffset);
@@ -297,7 +297,7 @@ void TextBufferAccessible::replaceText(int startOffset, int endOffset, const QSt
 
 TextBufferAccessible::Range TextBufferAccessible::unitAt(qsizetype offset,
                                                          QAccessible::TextBoundaryType type) const {
-  const std::u16string_view text = edit()->document().text();
+  const textarea::TextView text = edit()->document().text();
   switch (type) {
     case QAccessible::CharBoundary:
       return segmentAt(text, offset, QTextBoundaryFinder::Grapheme, kCharacterReach);

@@ -708,7 +708,7 @@ QRect TextBufferEdit::caretRectAt(qsizetype row, qsizetype position) const {
   return QRect(clampToInt(x), clampToInt(y), 1, height);
 }
 
-void TextBufferEdit::textReplaced(qsizetype position, std::u16string_view removed,
+void TextBufferEdit::textReplaced(qsizetype position, textarea::TextView removed,
                                   qsizetype inserted) {
   if (!layoutDirty_) layout_.update(position, static_cast<qsizetype>(removed.size()), inserted);
   if (listener) {
@@ -718,7 +718,7 @@ void TextBufferEdit::textReplaced(qsizetype position, std::u16string_view remove
   }
 }
 
-void TextBufferEdit::textReset(std::u16string_view removed) {
+void TextBufferEdit::textReset(textarea::TextView removed) {
   goalX_ = -1;
   layoutDirty_ = true;
   invalidateLayout();

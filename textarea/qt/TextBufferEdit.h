@@ -133,7 +133,7 @@ class TextBufferEdit : public QAbstractScrollArea, private textarea::TextDocumen
  private:
   using Caret = textarea::Caret;
 
-  std::u16string_view view() const { return document_.text(); }
+  textarea::TextView view() const { return document_.text(); }
   QString textAt(qsizetype position, qsizetype length) const {
     return toQString(
         view().substr(static_cast<std::size_t>(position), static_cast<std::size_t>(length)));
@@ -152,8 +152,8 @@ class TextBufferEdit : public QAbstractScrollArea, private textarea::TextDocumen
   void ensureRowVisible(qsizetype row, qsizetype position);
 
   // Editing: the document tells of its changes, whoever made them.
-  void textReplaced(qsizetype position, std::u16string_view removed, qsizetype inserted) override;
-  void textReset(std::u16string_view removed) override;
+  void textReplaced(qsizetype position, textarea::TextView removed, qsizetype inserted) override;
+  void textReset(textarea::TextView removed) override;
   void edited() override;
   void replaceSelection(const QString& text, textarea::EditKind kind) {
     document_.replaceSelection(viewOf(text), kind);

@@ -3,7 +3,8 @@
 #pragma once
 
 #include <QString>
-#include <string_view>
+
+#include "textarea/core/TextRules.h"
 
 class TextBufferEdit;
 
@@ -12,8 +13,8 @@ class TextBufferEditListener {
   // `removed` characters at `position` have been replaced by `inserted`,
   // both read in place and valid for the call only; a whole text replaced
   // is one call.
-  virtual void textReplaced(TextBufferEdit* edit, qsizetype position, std::u16string_view removed,
-                            std::u16string_view inserted) = 0;
+  virtual void textReplaced(TextBufferEdit* edit, qsizetype position, textarea::TextView removed,
+                            textarea::TextView inserted) = 0;
   // The caret or the selection has moved from `cursor`/`anchor`.
   virtual void caretMoved(TextBufferEdit* edit, qsizetype cursor, qsizetype anchor) = 0;
   virtual void readOnlyChanged(TextBufferEdit* edit) = 0;

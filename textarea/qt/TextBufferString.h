@@ -1,5 +1,5 @@
-// Qt's strings and the text area's model, both UTF-16: one read in place of
-// the other, and the model's text copied into a QString.
+// Qt's strings and the text area's model: a QString read in place as UTF-16,
+// and the model's text, in either of its forms, copied into a QString.
 #pragma once
 
 #include <QString>
@@ -16,8 +16,13 @@ inline std::u16string_view viewOf(const QString& text) {
           static_cast<std::size_t>(text.size())};
 }
 
-inline QString toQString(std::u16string_view text) {
-  return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
+// A text in either of the model's forms.
+inline QString toQString(textarea::TextView text) {
+  if (text.IsLatin1()) {
+    return QString::fromLatin1(reinterpret_cast<const char*>(text.Bytes()),
+                               static_cast<qsizetype>(text.size()));
+  }
+  return QString::fromUtf16(text.Units().data(), static_cast<qsizetype>(text.size()));
 }
 
 inline bool isLineBreak(QChar c) { return textarea::isLineBreak(c.unicode()); }

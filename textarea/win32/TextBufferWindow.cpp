@@ -294,12 +294,11 @@ LRESULT TextBufferWindow::handleMessage(UINT message, WPARAM wParam, LPARAM lPar
   }
 }
 
-void TextBufferWindow::textReplaced(TextIndex position, std::u16string_view removed,
-                                    TextIndex inserted) {
+void TextBufferWindow::textReplaced(TextIndex position, TextView removed, TextIndex inserted) {
   if (!layoutDirty_) layout_.update(position, static_cast<TextIndex>(removed.size()), inserted);
 }
 
-void TextBufferWindow::textReset(std::u16string_view) {
+void TextBufferWindow::textReset(TextView) {
   goalX_ = -1;
   layoutDirty_ = true;
   relayout();
@@ -355,7 +354,7 @@ void TextBufferWindow::draw(HDC screen, const RECT& area) {
   const std::int64_t from = units(scrolled - kTextMargin);
   const std::int64_t to = units(scrolled - kTextMargin + width);
   const auto [selectionStart, selectionEnd] = document_.selection();
-  const std::u16string_view text = document_.text();
+  const TextView text = document_.text();
   const std::int32_t* advances = font_->advances().table();
   std::vector<wchar_t> run;
   std::vector<INT> steps;
@@ -498,11 +497,11 @@ void TextBufferWindow::onChar(wchar_t unit) {
   if (pendingHigh_ != 0 && isLowSurrogate(static_cast<char16_t>(unit))) {
     const char16_t pair[2] = {static_cast<char16_t>(pendingHigh_), static_cast<char16_t>(unit)};
     pendingHigh_ = 0;
-    return document_.replaceSelection({pair, 2}, EditKind::Typing);
+    return document_.replaceSelection(std::u16string_view(pair, 2), EditKind::Typing);
   }
   pendingHigh_ = 0;
   const char16_t single = static_cast<char16_t>(unit);
-  document_.replaceSelection({&single, 1}, EditKind::Typing);
+  document_.replaceSelection(std::u16string_view(&single, 1), EditKind::Typing);
 }
 
 void TextBufferWindow::onMouseDown(POINT point, bool extend) {
@@ -618,19 +617,20 @@ void TextBufferWindow::setFont(HFONT font) {
 
 LRESULT TextBufferWindow::getText(WPARAM room, wchar_t* buffer) const {
   if (buffer == nullptr || room == 0) return 0;
-  const std::size_t length = std::min<std::size_t>(document_.text().size(), room - 1);
-  std::memcpy(buffer, document_.text().data(), length * sizeof(wchar_t));
+  const TextView text = document_.text().substr(0, room - 1);
+  text.CopyUtf16(reinterpret_cast<char16_t*>(buffer));
+  const std::size_t length = text.size();
   buffer[length] = L'\0';
   return static_cast<LRESULT>(length);
 }
 
 void TextBufferWindow::copy() const {
-  const std::u16string_view selected = document_.selectedText();
+  const TextView selected = document_.selectedText();
   if (selected.empty() || !OpenClipboard(window_)) return;
   EmptyClipboard();
   if (HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, (selected.size() + 1) * sizeof(wchar_t))) {
     auto* units = static_cast<wchar_t*>(GlobalLock(block));
-    std::memcpy(units, selected.data(), selected.size() * sizeof(wchar_t));
+    selected.CopyUtf16(reinterpret_cast<char16_t*>(units));
     units[selected.size()] = L'\0';
     GlobalUnlock(block);
     if (SetClipboardData(CF_UNICODETEXT, block) == nullptr) GlobalFree(block);

@@ -48,8 +48,8 @@ class TextBufferWindow final : private TextDocumentObserver {
   LRESULT handleMessage(UINT message, WPARAM wParam, LPARAM lParam);
 
   // The document tells of its changes, whoever made them.
-  void textReplaced(TextIndex position, std::u16string_view removed, TextIndex inserted) override;
-  void textReset(std::u16string_view removed) override;
+  void textReplaced(TextIndex position, TextView removed, TextIndex inserted) override;
+  void textReset(TextView removed) override;
   void edited() override;
 
   // Messages.

@@ -22,7 +22,7 @@ struct Laid {
   test::StringSource source;
   textarea::TextBufferLayout layout{source, advances};
 
-  Laid(std::u16string text, std::int64_t wrap) : source(std::move(text)) { layout.relayout(wrap); }
+  Laid(const std::u16string& text, std::int64_t wrap) : source(text) { layout.relayout(wrap); }
 };
 
 TEST(CaretMotion, EachKeyTakesTheCaretToItsPlace) {
@@ -57,7 +57,7 @@ TEST(CaretMotion, EachKeyTakesTheCaretToItsPlace) {
     SCOPED_TRACE(name);
     std::int64_t goal = -1;
     const Caret caret =
-        textarea::moveCaret(laid.layout, laid.source.value, from, motion, select, 2, &goal);
+        textarea::moveCaret(laid.layout, laid.source.text(), from, motion, select, 2, &goal);
     EXPECT_EQ(caret.position, to.position);
     EXPECT_EQ(caret.trailing, to.trailing);
   }
@@ -67,15 +67,15 @@ TEST(CaretMotion, UpAndDownKeepTheirColumnThroughAShortLine) {
   // Rows 0-8, 11-12 and 15-22, between CR LFs.
   Laid laid(u"aaaaaaaaa\r\naa\r\naaaaaaaa", 0);
   std::int64_t goal = -1;
-  Caret caret = textarea::moveCaret(laid.layout, laid.source.value, {8, 8}, Motion::NextLine, false,
-                                    1, &goal);
+  Caret caret = textarea::moveCaret(laid.layout, laid.source.text(), {8, 8}, Motion::NextLine,
+                                    false, 1, &goal);
   EXPECT_EQ(caret.position, 13);
   EXPECT_EQ(goal, 8 * kA);
-  caret = textarea::moveCaret(laid.layout, laid.source.value, {caret.position, caret.position},
+  caret = textarea::moveCaret(laid.layout, laid.source.text(), {caret.position, caret.position},
                               Motion::NextLine, false, 1, &goal);
   EXPECT_EQ(caret.position, 23);
   // Any other key forgets the column.
-  textarea::moveCaret(laid.layout, laid.source.value, {23, 23}, Motion::PreviousChar, false, 1,
+  textarea::moveCaret(laid.layout, laid.source.text(), {23, 23}, Motion::PreviousChar, false, 1,
                       &goal);
   EXPECT_EQ(goal, -1);
 }
@@ -93,7 +93,7 @@ TEST(CaretMotion, WordKeysStopAfterSpaces) {
   for (const auto& [from, motion, to] : cases) {
     std::int64_t goal = -1;
     EXPECT_EQ(
-        textarea::moveCaret(laid.layout, laid.source.value, {from, from}, motion, false, 1, &goal)
+        textarea::moveCaret(laid.layout, laid.source.text(), {from, from}, motion, false, 1, &goal)
             .position,
         to)
         << from;

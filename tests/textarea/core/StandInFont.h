@@ -8,6 +8,7 @@
 
 #include "textarea/core/FontAdvances.h"
 #include "textarea/core/TextSource.h"
+#include "textarea/core/TextStorage.h"
 
 namespace test {
 
@@ -24,13 +25,14 @@ class StandInFont final : public textarea::FontAdvances {
   int asked = 0;
 };
 
-// A text held in a std::u16string, as a front end without Qt keeps it.
+// A text kept as the model keeps it: one byte per character while every
+// character fits, else UTF-16.
 class StringSource final : public textarea::TextSource {
  public:
-  explicit StringSource(std::u16string text) : value(std::move(text)) {}
-  std::u16string_view text() const override { return value; }
+  explicit StringSource(textarea::TextView text) : storage(text) {}
+  textarea::TextView text() const override { return storage.view(); }
 
-  std::u16string value;
+  textarea::TextStorage storage;
 };
 
 // A line of Base64 characters, all 64 of them in turn, without breaks.

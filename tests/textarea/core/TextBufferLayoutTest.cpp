@@ -190,10 +190,10 @@ TEST(TextBufferLayout, FollowsEditsAsAFreshLayoutWouldLayTheTextOut) {
       TextBufferLayout layout(source, advances);
       layout.relayout(wrap);
       const TextIndex position = edit.position < 0 ? layout.rowStart(1) : edit.position;
-      source.value.replace(position, edit.removed, edit.inserted);
+      source.storage.replace(position, edit.removed, edit.inserted);
       layout.update(position, edit.removed, static_cast<TextIndex>(edit.inserted.size()));
 
-      const test::StringSource same(source.value);
+      const test::StringSource same(source.text().ToUtf16());
       TextBufferLayout fresh(same, advances);
       fresh.relayout(wrap);
       ASSERT_EQ(rowStarts(layout), rowStarts(fresh));
@@ -201,8 +201,8 @@ TEST(TextBufferLayout, FollowsEditsAsAFreshLayoutWouldLayTheTextOut) {
         EXPECT_EQ(layout.rowEnd(row), fresh.rowEnd(row)) << row;
       }
       EXPECT_EQ(layout.widest(), fresh.widest());
-      std::vector<TextIndex> positions{static_cast<TextIndex>(source.value.size())};
-      for (TextIndex at = 0; at < static_cast<TextIndex>(source.value.size()); at += 97) {
+      std::vector<TextIndex> positions{static_cast<TextIndex>(source.text().size())};
+      for (TextIndex at = 0; at < static_cast<TextIndex>(source.text().size()); at += 97) {
         positions.push_back(at);
       }
       for (const TextIndex at : positions) {

@@ -33,7 +33,7 @@ std::vector<Step> undoAll(Undo& undo) {
   std::vector<Step> steps;
   while (undo.canUndo()) {
     const auto step = undo.takeUndo();
-    steps.push_back({step.position, step.length, std::u16string(step.text.view())});
+    steps.push_back({step.position, step.length, step.text.view().ToUtf16()});
   }
   return steps;
 }

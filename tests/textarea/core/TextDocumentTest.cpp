@@ -2,10 +2,12 @@
 // hears of them, and the storage they take or leave without a copy.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "tests/support/TextViewPrinting.h"
 #include "textarea/core/TextDocument.h"
 
 namespace {
@@ -14,6 +16,7 @@ using textarea::EditKind;
 using textarea::TextDocument;
 using textarea::TextIndex;
 using textarea::TextStorage;
+using textarea::TextView;
 
 struct Selected {
   TextIndex cursor;
@@ -26,12 +29,14 @@ Selected selectedIn(const TextDocument& document) { return {document.cursor(), d
 // What the observer heard, in order, each change as "position:removed:inserted".
 struct Heard : textarea::TextDocumentObserver {
   std::vector<std::string> changes;
-  void textReplaced(TextIndex position, std::u16string_view removed, TextIndex inserted) override {
-    changes.push_back(std::to_string(position) + ":" + std::string(removed.begin(), removed.end()) +
-                      ":" + std::to_string(inserted));
+  void textReplaced(TextIndex position, textarea::TextView removed, TextIndex inserted) override {
+    const std::u16string text = removed.ToUtf16();
+    changes.push_back(std::to_string(position) + ":" + std::string(text.begin(), text.end()) + ":" +
+                      std::to_string(inserted));
   }
-  void textReset(std::u16string_view removed) override {
-    changes.push_back("reset:" + std::string(removed.begin(), removed.end()));
+  void textReset(textarea::TextView removed) override {
+    const std::u16string text = removed.ToUtf16();
+    changes.push_back("reset:" + std::string(text.begin(), text.end()));
   }
   void edited() override { changes.push_back("edited"); }
 };
@@ -157,51 +162,86 @@ TEST(TextDocument, AppendingLeavesCaretAndSelectionWhereTheyWere) {
   EXPECT_EQ(document.text(), u"ab\r");
 }
 
+// Where a text's characters lie, in either form.
+const void* storageOf(textarea::TextView text) {
+  return text.IsLatin1() ? static_cast<const void*>(text.Bytes()) : text.Units().data();
+}
+
 TEST(TextDocument, AWholeTextIsHandedOverNeverCopied) {
   TextDocument document;
   TextStorage line(u"YWJjZGVm\r\n");
-  const char16_t* written = line.view().data();
+  const void* written = storageOf(line.view());
   document.append(std::move(line));
-  EXPECT_EQ(document.text().data(), written) << "an empty document takes the line's storage";
+  EXPECT_EQ(storageOf(document.text()), written) << "an empty document takes the line's storage";
 
   // Replaced whole and undone, the text comes back in the same storage.
   document.setCaret(document.size(), 0);
   document.replaceSelection(u"x", EditKind::Other);
   document.undo();
   EXPECT_EQ(document.text(), u"YWJjZGVm\r\n");
-  EXPECT_EQ(document.text().data(), written);
+  EXPECT_EQ(storageOf(document.text()), written);
 
   // Keys typed at the end fit the room left after it.
   document.setCaret(document.size(), document.size());
   for (const char16_t* key : {u"x", u"y", u"z"}) document.replaceSelection(key, EditKind::Typing);
   EXPECT_EQ(document.text(), u"YWJjZGVm\r\nxyz");
-  EXPECT_EQ(document.text().data(), written);
+  EXPECT_EQ(storageOf(document.text()), written);
   document.undo();
   EXPECT_EQ(document.text(), u"YWJjZGVm\r\n") << "typing on is one step";
 }
 
-TEST(TextStorage, GrowingKeepsTheTextAndReplacingShiftsTheRest) {
+TEST(TextDocument, ACharacterAboveLatin1WidensTheTextAndUndoKeepsEveryCharacter) {
+  TextDocument document;
+  document.setText(u"caf\u00E9 ab");
+  EXPECT_TRUE(document.text().IsLatin1());
+  document.setCaret(5, 5);
+  document.replaceSelection(u"\u4E2D\U0001F600", EditKind::Typing);
+  EXPECT_FALSE(document.text().IsLatin1());
+  EXPECT_EQ(document.text(), u"caf\u00E9 \u4E2D\U0001F600ab");
+  document.deleteBackward(false);
+  EXPECT_EQ(document.text(), u"caf\u00E9 \u4E2Dab") << "the pair goes whole";
+  document.undo();
+  document.undo();
+  EXPECT_EQ(document.text(), u"caf\u00E9 ab");
+  document.redo();
+  EXPECT_EQ(document.text(), u"caf\u00E9 \u4E2D\U0001F600ab");
+
+  // Latin-1 text put into a widened one keeps its characters.
+  document.setCaret(0, 3);
+  document.replaceSelection(TextView::Latin1("\xC6\xFF"), EditKind::Other);
+  EXPECT_EQ(document.text(), u"\u00C6\u00FF\u00E9 \u4E2D\U0001F600ab");
+}
+
+TEST(TextStorage, StaysOneBytePerCharacterUntilOneNeedsMore) {
   TextStorage storage;
   std::u16string expected;
   for (int i = 0; i < 3000; ++i) {
-    const std::u16string piece = i % 2 ? u"ab" : u"\U0001F600";
+    const std::u16string piece = i % 2 ? u"ab" : u"\u00E9\r\n";
     storage.append(piece);
     expected += piece;
   }
-  EXPECT_EQ(storage.view(), expected);
-
   storage.replace(2, 4, u"xyz");
   expected.replace(2, 4, u"xyz");
   storage.replace(storage.size() - 3, 1, u"");
   expected.replace(expected.size() - 3, 1, u"");
-  storage.insert(0, u"<");
-  expected = u"<" + expected;
+  EXPECT_TRUE(storage.isLatin1());
   EXPECT_EQ(storage.view(), expected);
 
-  char16_t* units = storage.resize(3);
-  EXPECT_EQ(std::u16string_view(units, 3), expected.substr(0, 3));
-  units = storage.resize(100000);
-  EXPECT_EQ(std::u16string_view(units, 3), expected.substr(0, 3)) << "growing keeps what was there";
+  storage.insert(1, u"\U0001F600\u4E2D");
+  expected = expected.substr(0, 1) + u"\U0001F600\u4E2D" + expected.substr(1);
+  EXPECT_FALSE(storage.isLatin1());
+  EXPECT_EQ(storage.view(), expected);
+  storage.append(TextView::Latin1("\xE9!"));
+  expected += u"\u00E9!";
+  EXPECT_EQ(storage.view(), expected);
+}
+
+TEST(TextStorage, GrowingKeepsWhatWasWritten) {
+  TextStorage storage;
+  std::copy_n("abc", 3, storage.resizeLatin1(3));
+  const std::uint8_t* bytes = storage.resizeLatin1(100000);
+  EXPECT_EQ(TextView::Latin1(bytes, 3), u"abc");
+  EXPECT_EQ(storage.size(), 100000);
 }
 
 }  // namespace

@@ -164,6 +164,7 @@ class TextBufferEditTest : public QObject {
   void wrapKeepsSurrogatePairs();
   void multiLineCjkText_data();
   void multiLineCjkText();
+  void bothFormsOfTheTextShowAndCopyAlike();
 
  private:
   void type(const QString& keys) { QTest::keyClicks(edit_, keys); }
@@ -1026,6 +1027,30 @@ void TextBufferEditTest::multiLineCjkText() {
       x += advance;
     }
   }
+}
+
+void TextBufferEditTest::bothFormsOfTheTextShowAndCopyAlike() {
+  const QString text = QStringLiteral("caf\u00E9 YWJj\r\n\u00FF+/=");
+  edit_->setText(text);
+  QVERIFY(edit_->document().text().IsLatin1());
+  edit_->setCursorPosition(static_cast<int>(text.size()));
+  const QImage latin1 = edit_->viewport()->grab().toImage();
+
+  // A character above U+00FF widens the text; taken away again, the text
+  // stays wide and must look and copy as before.
+  QKeyEvent typed(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QStringLiteral("\u4E2D"));
+  QApplication::sendEvent(edit_, &typed);
+  QVERIFY(!edit_->document().text().IsLatin1());
+  QCOMPARE(edit_->text(), text + QStringLiteral("\u4E2D"));
+  key(Qt::Key_Backspace);
+  QCOMPARE(edit_->text(), text);
+  QCOMPARE(edit_->viewport()->grab().toImage(), latin1);
+
+  edit_->selectAll();
+  edit_->copy();
+  QCOMPARE(QGuiApplication::clipboard()->text(), text);
+  edit_->undo();
+  QCOMPARE(edit_->text(), text + QStringLiteral("\u4E2D"));
 }
 
 QTEST_MAIN(TextBufferEditTest)
