@@ -196,14 +196,44 @@ void StoreInside(std::uint8_t* dst, __m256i bytes) {
   _mm_storel_epi64(reinterpret_cast<__m128i*>(dst + 16), _mm256_extracti128_si256(bytes, 1));
 }
 
+// Decodes 4 blocks, 128 characters, into 96 bytes as three whole 32-byte
+// stores: each block's two lanes of 12 bytes are moved to where its bytes fall
+// among the three, then neighbours are blended.
+template <class Unit, class Read>
+void StreamFourBlocks(const Unit* src, std::uint8_t* dst, Read read) {
+  const __m256i first = _mm256_permutevar8x32_epi32(DecodeLanes(read(src)),
+                                                    _mm256_setr_epi32(0, 1, 2, 4, 5, 6, 3, 7));
+  const __m256i second = _mm256_permutevar8x32_epi32(DecodeLanes(read(src + 32)),
+                                                     _mm256_setr_epi32(2, 4, 5, 6, 3, 7, 0, 1));
+  const __m256i third = _mm256_permutevar8x32_epi32(DecodeLanes(read(src + 64)),
+                                                    _mm256_setr_epi32(5, 6, 3, 7, 0, 1, 2, 4));
+  const __m256i fourth = _mm256_permutevar8x32_epi32(DecodeLanes(read(src + 96)),
+                                                     _mm256_setr_epi32(3, 7, 0, 1, 2, 4, 5, 6));
+  StoreText<true>(dst, _mm256_blend_epi32(first, second, 0xC0));
+  StoreText<true>(dst + 32, _mm256_blend_epi32(second, third, 0xF0));
+  StoreText<true>(dst + 64, _mm256_blend_epi32(third, fourth, 0xFC));
+}
+
 // Decodes `groups` (8 or more) from `src`, taking each block of 32 characters
 // from `read(src)`. A block writes 32 bytes to deliver 24 while the output has
 // room; the last block ends where the output ends, so it may write again
-// bytes already written.
+// bytes already written. Output that would not stay in the caches is streamed
+// to memory from where it is 32-byte aligned, four blocks at a time, so that
+// no stream store overlaps another.
 template <class Unit, class Read>
 void DecodeBlocks(const Unit* src, std::size_t groups, std::uint8_t* dst, Read read) {
   const Unit* const last_src = src + (groups - 8) * 4;
   std::uint8_t* const last_dst = dst + (groups - 8) * 3;
+  if (groups * 3 > kStreamAbove) {
+    // 3 * 11 = 1 (mod 32): this many groups bring the output to a 32-byte
+    // boundary, decoded a block at a time first.
+    const std::size_t to_boundary = (32 - reinterpret_cast<std::uintptr_t>(dst) % 32) * 11 % 32;
+    for (std::size_t done = 0; done < to_boundary; done += 8)
+      Store(dst + 3 * done, DecodeBlock(read(src + 4 * done)));
+    src += 4 * to_boundary, dst += 3 * to_boundary, groups -= to_boundary;
+    for (; groups >= 35; groups -= 32, src += 128, dst += 96) StreamFourBlocks(src, dst, read);
+    _mm_sfence();  // streamed stores ordered before any later store
+  }
   for (; groups >= 19; groups -= 16, src += 64, dst += 48) {
     const __m256i first = DecodeBlock(read(src));
     const __m256i second = DecodeBlock(read(src + 32));
