@@ -125,14 +125,23 @@ void EncodeBlocks(const std::uint8_t* src, std::size_t groups, Unit* dst) {
     }
   }
   src += 3 * step, dst += 4 * step, groups -= step;
-  // Independent blocks a round, then one more while 28 bytes are left to
-  // read. The wider text gains from a longer round; the bytes do not.
-  constexpr std::size_t kRound = sizeof(Unit) == 1 ? 2 : 4;
-  for (; groups >= 8 * kRound + 2; groups -= 8 * kRound, src += 24 * kRound, dst += 32 * kRound) {
-    __m256i text[kRound];
-    for (std::size_t i = 0; i < kRound; ++i)
-      text[i] = EncodeBlock(LoadAround(src + 24 * i), SpreadAround());
-    for (std::size_t i = 0; i < kRound; ++i) StoreText<stream>(dst + 32 * i, text[i]);
+  // Independent blocks a round, each round's input loaded during the round
+  // before it, so that the encoding never waits for a load; then one block at
+  // a time while 28 bytes are left to read.
+  constexpr std::size_t kRound = sizeof(Unit) == 1 ? 3 : 4;
+  if (groups >= 2 * 8 * kRound + 2) {
+    __m256i next[kRound];
+    for (std::size_t i = 0; i < kRound; ++i) next[i] = LoadAround(src + 24 * i);
+    for (; groups >= 2 * 8 * kRound + 2;
+         groups -= 8 * kRound, src += 24 * kRound, dst += 32 * kRound) {
+      __m256i in[kRound];
+      for (std::size_t i = 0; i < kRound; ++i) {
+        in[i] = next[i];
+        next[i] = LoadAround(src + 24 * (kRound + i));
+      }
+      for (std::size_t i = 0; i < kRound; ++i)
+        StoreText<stream>(dst + 32 * i, EncodeBlock(in[i], SpreadAround()));
+    }
   }
   for (; groups >= 10; groups -= 8, src += 24, dst += 32) {
     StoreText<stream>(dst, EncodeBlock(LoadAround(src), SpreadAround()));
