@@ -125,14 +125,23 @@ void EncodeBlocks(const std::uint8_t* src, std::size_t groups, Unit* dst) {
     }
   }
   src += 3 * step, dst += 4 * step, groups -= step;
-  // Independent blocks a round, then one more while 28 bytes are left to
-  // read. The wider text gains from a longer round; the bytes do not.
-  constexpr std::size_t kRound = sizeof(Unit) == 1 ? 2 : 4;
-  for (; groups >= 8 * kRound + 2; groups -= 8 * kRound, src += 24 * kRound, dst += 32 * kRound) {
-    __m256i text[kRound];
-    for (std::size_t i = 0; i < kRound; ++i)
-      text[i] = EncodeBlock(LoadAround(src + 24 * i), SpreadAround());
-    for (std::size_t i = 0; i < kRound; ++i) StoreText<stream>(dst + 32 * i, text[i]);
+  // Independent blocks a round, each round's input loaded during the round
+  // before it, so that the encoding never waits for a load; then one block at
+  // a time while 28 bytes are left to read.
+  constexpr std::size_t kRound = sizeof(Unit) == 1 ? 3 : 4;
+  if (groups >= 2 * 8 * kRound + 2) {
+    __m256i next[kRound];
+    for (std::size_t i = 0; i < kRound; ++i) next[i] = LoadAround(src + 24 * i);
+    for (; groups >= 2 * 8 * kRound + 2;
+         groups -= 8 * kRound, src += 24 * kRound, dst += 32 * kRound) {
+      __m256i in[kRound];
+      for (std::size_t i = 0; i < kRound; ++i) {
+        in[i] = next[i];
+        next[i] = LoadAround(src + 24 * (kRound + i));
+      }
+      for (std::size_t i = 0; i < kRound; ++i)
+        StoreText<stream>(dst + 32 * i, EncodeBlock(in[i], SpreadAround()));
+    }
   }
   for (; groups >= 10; groups -= 8, src += 24, dst += 32) {
     StoreText<stream>(dst, EncodeBlock(LoadAround(src), SpreadAround()));
@@ -196,14 +205,44 @@ void StoreInside(std::uint8_t* dst, __m256i bytes) {
   _mm_storel_epi64(reinterpret_cast<__m128i*>(dst + 16), _mm256_extracti128_si256(bytes, 1));
 }
 
+// Decodes 4 blocks, 128 characters, into 96 bytes as three whole 32-byte
+// stores: each block's two lanes of 12 bytes are moved to where its bytes fall
+// among the three, then neighbours are blended.
+template <class Unit, class Read>
+void StreamFourBlocks(const Unit* src, std::uint8_t* dst, Read read) {
+  const __m256i first = _mm256_permutevar8x32_epi32(DecodeLanes(read(src)),
+                                                    _mm256_setr_epi32(0, 1, 2, 4, 5, 6, 3, 7));
+  const __m256i second = _mm256_permutevar8x32_epi32(DecodeLanes(read(src + 32)),
+                                                     _mm256_setr_epi32(2, 4, 5, 6, 3, 7, 0, 1));
+  const __m256i third = _mm256_permutevar8x32_epi32(DecodeLanes(read(src + 64)),
+                                                    _mm256_setr_epi32(5, 6, 3, 7, 0, 1, 2, 4));
+  const __m256i fourth = _mm256_permutevar8x32_epi32(DecodeLanes(read(src + 96)),
+                                                     _mm256_setr_epi32(3, 7, 0, 1, 2, 4, 5, 6));
+  StoreText<true>(dst, _mm256_blend_epi32(first, second, 0xC0));
+  StoreText<true>(dst + 32, _mm256_blend_epi32(second, third, 0xF0));
+  StoreText<true>(dst + 64, _mm256_blend_epi32(third, fourth, 0xFC));
+}
+
 // Decodes `groups` (8 or more) from `src`, taking each block of 32 characters
 // from `read(src)`. A block writes 32 bytes to deliver 24 while the output has
 // room; the last block ends where the output ends, so it may write again
-// bytes already written.
+// bytes already written. Output that would not stay in the caches is streamed
+// to memory from where it is 32-byte aligned, four blocks at a time, so that
+// no stream store overlaps another.
 template <class Unit, class Read>
 void DecodeBlocks(const Unit* src, std::size_t groups, std::uint8_t* dst, Read read) {
   const Unit* const last_src = src + (groups - 8) * 4;
   std::uint8_t* const last_dst = dst + (groups - 8) * 3;
+  if (groups * 3 > kStreamAbove) {
+    // 3 * 11 = 1 (mod 32): this many groups bring the output to a 32-byte
+    // boundary, decoded a block at a time first.
+    const std::size_t to_boundary = (32 - reinterpret_cast<std::uintptr_t>(dst) % 32) * 11 % 32;
+    for (std::size_t done = 0; done < to_boundary; done += 8)
+      Store(dst + 3 * done, DecodeBlock(read(src + 4 * done)));
+    src += 4 * to_boundary, dst += 3 * to_boundary, groups -= to_boundary;
+    for (; groups >= 35; groups -= 32, src += 128, dst += 96) StreamFourBlocks(src, dst, read);
+    _mm_sfence();  // streamed stores ordered before any later store
+  }
   for (; groups >= 19; groups -= 16, src += 64, dst += 48) {
     const __m256i first = DecodeBlock(read(src));
     const __m256i second = DecodeBlock(read(src + 32));
