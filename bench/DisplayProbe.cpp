@@ -22,9 +22,13 @@
 //       large buffers. On a virtual machine whose host takes
 //       back the memory a guest frees, this first touch costs far more than
 //       the memcpy, and every conversion pays it for its new buffers.
+//   display_probe flush PATH BYTES
+//       The floor a save sets: writes BYTES bytes, touched before, to a new
+//       file PATH and flushes it to the disk, then removes it.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -55,7 +59,8 @@ double MillisecondsSince(Clock::time_point start) {
                "usage: display_probe paint PID WINDOW X Y W H KEYSYM\n"
                "       display_probe file WINDOW X Y PATH BYTES\n"
                "       display_probe memcpy BYTES\n"
-               "       display_probe fresh BYTES\n");
+               "       display_probe fresh BYTES\n"
+               "       display_probe flush PATH BYTES\n");
   std::exit(2);
 }
 
@@ -252,6 +257,26 @@ int Fresh(char** argv) {
   return 0;
 }
 
+int Flush(char** argv) {
+  const char* path = argv[0];
+  const auto bytes = static_cast<std::size_t>(std::atoll(argv[1]));
+  const std::unique_ptr<char[]> data(new char[bytes]);
+  std::memset(data.get(), 3, bytes);
+  const Clock::time_point start = Clock::now();
+  const int file = ::open(path, O_WRONLY | O_CREAT | O_EXCL, 0600);
+  if (file < 0) Fail("cannot create the file");
+  for (std::size_t done = 0; done < bytes;) {
+    const ssize_t n = ::write(file, data.get() + done, bytes - done);
+    if (n <= 0) Fail("cannot write the file");
+    done += static_cast<std::size_t>(n);
+  }
+  if (::fsync(file) != 0) Fail("cannot flush the file");
+  ::close(file);
+  std::printf("%.2f\n", MillisecondsSince(start));
+  ::unlink(path);
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -261,5 +286,6 @@ int main(int argc, char** argv) {
   if (command == "file" && argc == 7) return File(argv + 2);
   if (command == "memcpy" && argc == 3) return Memcpy(argv + 2);
   if (command == "fresh" && argc == 3) return Fresh(argv + 2);
+  if (command == "flush" && argc == 4) return Flush(argv + 2);
   Usage();
 }

@@ -9,11 +9,14 @@
 #   (c) a key typed at the end of the text until it is shown,
 #   (d) the program's peak memory (VmHWM), as a multiple of the picture,
 # and beside them the yardstick: one memcpy of the picture's bytes plus its
-# UTF-16 text's bytes into memory touched before; and the floor that fresh
-# memory sets on this machine for (a): the first write of the text's bytes,
-# the one large buffer that road makes anew, into memory a new process has
-# just mapped, after the same two seconds of rest that a run has between the
-# previous program's exit and its Enter (medians of 3).
+# text's bytes (one byte per character, as the memo keeps it) into memory
+# touched before; the floor that fresh memory sets on this machine for (a):
+# the first write of the text's bytes, the one large buffer that road makes
+# anew, into memory a new process has just mapped, after the same two
+# seconds of rest that a run has between the previous program's exit and
+# its Enter; and the floor for (b): that first write of the decoded bytes
+# plus the flush of a file of their size, in the folder of temp.png (each
+# the median of 3). (a) and (b) are given as multiples of their floors.
 #
 #   display-bench.sh QUENDEREL DISPLAY_PROBE [MB ...]
 set -euo pipefail
@@ -61,26 +64,31 @@ measure_run() {
   close_with_alt_f4
 }
 
-printf '%-7s %-24s %-24s %-16s %-16s %-11s %s\n' picture "(a) Enter → painted" \
-  "(b) Button4 → temp.png" "(c) key → painted" "(d) peak" "yardstick" "fresh floor"
+printf '%-7s %-24s %-24s %-16s %-16s %-11s %-12s %s\n' picture "(a) Enter → painted" \
+  "(b) Button4 → temp.png" "(c) key → painted" "(d) peak" "yardstick" "floor (a)" "floor (b)"
 for mb in "${sizes[@]}"; do
   picture=$tmp/picture-$mb.bin
   bytes=$((mb * 1000 * 1000))
   head -c "$bytes" /dev/urandom >"$picture"
   as=() bs=() cs=() peaks=()
   for _ in 1 2 3; do measure_run "$picture" "$bytes"; done
-  text_bytes=$(((bytes + 2) / 3 * 8))
+  text_bytes=$(((bytes + 2) / 3 * 4 + 2))
   yardstick=$("$probe" memcpy $((bytes + text_bytes)))
-  floors=()
+  floors=() save_floors=()
   for _ in 1 2 3; do
     sleep 2
     floors+=("$("$probe" fresh "$text_bytes")")
+    sleep 2
+    fresh=$("$probe" fresh "$bytes")
+    flush=$("$probe" flush "$run_dir/floor.bin" "$bytes")
+    save_floors+=("$(awk -v a="$fresh" -v b="$flush" 'BEGIN { printf "%.2f", a + b }')")
   done
-  floor=$(median "${floors[@]}")
+  floor=$(median "${floors[@]}") save_floor=$(median "${save_floors[@]}")
   a=$(median "${as[@]}") b=$(median "${bs[@]}") c=$(median "${cs[@]}") peak=$(median "${peaks[@]}")
-  printf '%-7s %-24s %-24s %-16s %-16s %-11s %s\n' "$mb MB" \
-    "$a ms ($(ratio "$a" "$yardstick")x)" "$b ms ($(ratio "$b" "$yardstick")x)" "$c ms" \
+  printf '%-7s %-24s %-24s %-16s %-16s %-11s %-12s %s\n' "$mb MB" \
+    "$a ms ($(ratio "$a" "$floor")x)" "$b ms ($(ratio "$b" "$save_floor")x)" "$c ms" \
     "$((peak / 1024)) MiB ($(awk -v p="$peak" -v b="$bytes" 'BEGIN { printf "%.2f", p * 1024 / b }')x)" \
-    "$yardstick ms" "$floor ms"
-  echo "        runs: (a) ${as[*]}  (b) ${bs[*]}  (c) ${cs[*]}  (d) ${peaks[*]} KiB  floor ${floors[*]}"
+    "$yardstick ms" "$floor ms" "$save_floor ms"
+  echo "        runs: (a) ${as[*]}  (b) ${bs[*]}  (c) ${cs[*]}  (d) ${peaks[*]} KiB" \
+    " floor (a) ${floors[*]}  floor (b) ${save_floors[*]}"
 done

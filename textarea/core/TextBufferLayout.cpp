@@ -29,8 +29,10 @@ void replaceRange(std::vector<T>& values, TextIndex first, TextIndex last,
 TextBufferLayout::TextBufferLayout(const TextSource& text, AdvanceTable& advances)
     : source_(text), advances_(&advances) {}
 
-void TextBufferLayout::relayout(std::int64_t wrapWidth) {
+void TextBufferLayout::relayout(std::int64_t wrapWidth, TextIndex rows) {
   wrap_ = std::max<std::int64_t>(0, wrapWidth);
+  eagerRows_ = rows;
+  frontier_ = -1;
   // Wrapped, room for the rows of the widest ASCII characters, in one
   // allocation: growing the list step by step would copy it and touch fresh
   // memory each time. A list far larger than needed is let go.
@@ -55,18 +57,68 @@ void TextBufferLayout::relayout(std::int64_t wrapWidth) {
     widths_.clear();
     marks_.clear();
   }
-  std::vector<Mark>* marks = wrapping() ? nullptr : &marks_;
+  if (wrapping()) {
+    frontier_ = 0;
+    layOutFromFrontier([this, rows] { return rows != kAllRows && lastRow() >= rows; });
+    return;
+  }
   const TextView text = source_.text();
   TextIndex start = 0;
   for (;;) {
     std::int64_t width = 0;
-    const TextIndex next = layRow(text, start, start, 0, &width, marks);
-    if (!wrapping()) widths_.push_back(width);
+    const TextIndex next = layRow(text, start, start, 0, &width, &marks_);
+    widths_.push_back(width);
     if (next < 0) break;
     rows_.push_back(next);
     start = next;
   }
   findWidest();
+}
+
+bool TextBufferLayout::layOutMore(TextIndex characters) {
+  if (complete()) return true;
+  const TextIndex until = frontier_ + characters;
+  layOutFromFrontier([this, until] { return rows_.back() >= until; });
+  return complete();
+}
+
+template <class Enough>
+void TextBufferLayout::layOutFromFrontier(Enough enough) const {
+  const TextView text = source_.text();
+  while (!enough()) {
+    std::int64_t width = 0;
+    const TextIndex next = layRow(text, frontier_, frontier_, 0, &width, nullptr);
+    if (next < 0) {
+      frontier_ = -1;
+      return;
+    }
+    rows_.push_back(next);
+    frontier_ = next;
+  }
+}
+
+void TextBufferLayout::extend(TextIndex row, TextIndex position) const {
+  if (complete() || (row < lastRow() && position < frontier_)) return;
+  layOutFromFrontier([this, row, position] { return row < lastRow() && position < frontier_; });
+}
+
+TextIndex TextBufferLayout::rowCount() const {
+  const auto known = static_cast<TextIndex>(rows_.size());
+  if (complete()) return known;
+  // The rest of the text in rows as long as the ones so far.
+  const TextIndex rest = size(source_.text()) - frontier_;
+  const TextIndex laid = known - 1;
+  return laid +
+         std::max<TextIndex>(1, (rest * laid + frontier_ - 1) / std::max<TextIndex>(1, frontier_));
+}
+
+TextIndex TextBufferLayout::known(TextIndex row) const {
+  extend(row, -1);
+  return std::min(row, lastRow());
+}
+
+TextIndex TextBufferLayout::rowStart(TextIndex row) const {
+  return rows_[static_cast<std::size_t>(known(row))];
 }
 
 void TextBufferLayout::update(TextIndex position, TextIndex removed, TextIndex inserted) {
@@ -75,7 +127,17 @@ void TextBufferLayout::update(TextIndex position, TextIndex removed, TextIndex i
   // at its final size instead of growing a second list and copying it in.
   const TextView text = source_.text();
   if (inserted > size(text) / 2) {
-    relayout(wrap_);
+    relayout(wrap_, eagerRows_);
+    return;
+  }
+  if (!complete()) {
+    // The rows not yet laid out will be laid out from the text as it is
+    // then; of those laid out, the ones the edit touches go back to it.
+    if (position >= frontier_) return;
+    TextIndex row = rowOf(position, false);
+    if (row > 0 && position == rows_[row]) --row;
+    rows_.resize(static_cast<std::size_t>(row) + 1);
+    frontier_ = rows_.back();
     return;
   }
   if (!wrapping() && updateWithinRow(position, removed, inserted)) return;
@@ -203,6 +265,7 @@ bool TextBufferLayout::updateWithinRow(TextIndex position, TextIndex removed, Te
 }
 
 TextIndex TextBufferLayout::rowEnd(TextIndex row) const {
+  row = known(row);
   const TextView s = source_.text();
   if (row + 1 >= rowCount()) return size(s);
   const TextIndex next = rows_[row + 1];
@@ -213,16 +276,19 @@ TextIndex TextBufferLayout::rowEnd(TextIndex row) const {
 }
 
 bool TextBufferLayout::wraps(TextIndex row) const {
+  row = known(row);
   return row + 1 < rowCount() && rowEnd(row) == rows_[row + 1];
 }
 
 TextIndex TextBufferLayout::rowOf(TextIndex position, bool trailing) const {
+  extend(-1, position);
   TextIndex row = std::upper_bound(rows_.begin(), rows_.end(), position) - rows_.begin() - 1;
   if (trailing && row > 0 && rows_[row] == position && wraps(row - 1)) --row;
   return row;
 }
 
 std::int64_t TextBufferLayout::x(TextIndex row, TextIndex position) const {
+  row = known(row);
   const TextView text = source_.text();
   const Mark origin = originAt(row, position);
   const TextIndex end = std::min(position, rowEnd(row));
@@ -236,6 +302,7 @@ std::int64_t TextBufferLayout::x(TextIndex row, TextIndex position) const {
 }
 
 TextIndex TextBufferLayout::hit(TextIndex row, std::int64_t x) const {
+  row = known(row);
   const TextView text = source_.text();
   const Mark origin = originLeftOf(row, x);
   const TextIndex end = rowEnd(row);
@@ -253,6 +320,7 @@ TextIndex TextBufferLayout::hit(TextIndex row, std::int64_t x) const {
 
 TextBufferLayout::Span TextBufferLayout::span(TextIndex row, std::int64_t from,
                                               std::int64_t to) const {
+  row = known(row);
   const TextView text = source_.text();
   const Mark origin = originLeftOf(row, from);
   const TextIndex end = rowEnd(row);

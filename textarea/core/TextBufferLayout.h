@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 #include "textarea/core/AdvanceTable.h"
@@ -17,6 +18,12 @@ namespace textarea {
 // layout; an edit lays out again only from the row it touches until the rows
 // agree with the old ones. Widths and x positions are in 1/64 px from the
 // start of a row.
+//
+// Wrapped, a layout may be laid out only so far (the rows a screen shows),
+// and the rest later, piece by piece, while the program is idle: until it is
+// complete, the row count is an estimate from the rows laid out so far, and
+// any question about a row or a position further on lays out up to there
+// first, so every answer but the count is exact at every moment.
 class TextBufferLayout {
  public:
   // `text` and `advances` must outlive the layout.
@@ -25,14 +32,24 @@ class TextBufferLayout {
   void setAdvances(AdvanceTable& advances) { advances_ = &advances; }
   std::int64_t wrapWidth() const { return wrap_; }
 
+  static constexpr TextIndex kAllRows = -1;
+
   // Lays out the whole text; a `wrapWidth` of zero or less means no wrap.
-  void relayout(std::int64_t wrapWidth);
+  // Wrapped, only the first `rows` rows are laid out now, at least; the
+  // rest waits for layOutMore or for a question that needs it.
+  void relayout(std::int64_t wrapWidth, TextIndex rows = kAllRows);
+  // Lays out about `characters` more of the text; true once complete.
+  bool layOutMore(TextIndex characters);
+  void layOutAll() const { extend(-1, std::numeric_limits<TextIndex>::max()); }
+  bool complete() const { return frontier_ < 0; }
   // Follows an edit that has replaced `removed` characters at `position` of
   // the laid-out text with `inserted` ones.
   void update(TextIndex position, TextIndex removed, TextIndex inserted);
 
-  TextIndex rowCount() const { return static_cast<TextIndex>(rows_.size()); }
-  TextIndex rowStart(TextIndex row) const { return rows_[row]; }
+  // Exact once complete, an estimate before.
+  TextIndex rowCount() const;
+  // Past the last row, the last row's start.
+  TextIndex rowStart(TextIndex row) const;
   // Where the row's characters end, before its line break.
   TextIndex rowEnd(TextIndex row) const;
   // True for a row that wraps, so that its end is the next row's start.
@@ -88,11 +105,27 @@ class TextBufferLayout {
   Mark originAt(TextIndex row, TextIndex position) const;
   Mark originLeftOf(TextIndex row, std::int64_t x) const;
   void findWidest();
+  // Lays out until `row` and the row after it are known, and `position`
+  // lies in a known row, or the layout is complete.
+  void extend(TextIndex row, TextIndex position) const;
+  // The walk from the frontier: rows until `enough` says stop, or the end.
+  template <class Enough>
+  void layOutFromFrontier(Enough enough) const;
+  TextIndex lastRow() const { return static_cast<TextIndex>(rows_.size()) - 1; }
+  // `row` once laid out with the row after it, or the last row when the
+  // text has fewer.
+  TextIndex known(TextIndex row) const;
 
   const TextSource& source_;
   AdvanceTable* advances_;
   std::int64_t wrap_ = 0;
-  std::vector<TextIndex> rows_{0};
+  // The rows laid out so far (all of them once complete); while not, the
+  // last one is the frontier, the start of the first row not laid out.
+  mutable std::vector<TextIndex> rows_{0};
+  mutable TextIndex frontier_ = -1;
+  // How many rows relayout lays out first, kept for the relayout an edit of
+  // most of the text makes.
+  TextIndex eagerRows_ = kAllRows;
   // Without wrap only: each row's width, and the marks of long rows in
   // text order.
   std::vector<std::int64_t> widths_;

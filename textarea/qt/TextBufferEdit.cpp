@@ -32,6 +32,9 @@ constexpr int kTopMargin = 1;
 // Characters either side of the caret that an input method gets to see.
 constexpr qsizetype kSurrounding = 256;
 constexpr int kDragScrollInterval = 50;
+// Characters laid out at a time while the event loop is idle: a few
+// milliseconds' work, so that input never waits long for it.
+constexpr qsizetype kIdleLayoutCharacters = 4 << 20;
 
 TextBufferEditListener* listener = nullptr;
 
@@ -164,6 +167,7 @@ void TextBufferEdit::insert(const QString& text) {
 
 qsizetype TextBufferEdit::rowCount() const {
   ensureLayout();
+  layout_.layOutAll();
   return layout_.rowCount();
 }
 
@@ -550,8 +554,9 @@ void TextBufferEdit::paintEvent(QPaintEvent* event) {
   const qsizetype top = verticalScrollBar()->value();
   const int scrolled = horizontalScrollBar()->value();
   const qsizetype first = top + std::max(0, (event->rect().top() - kTopMargin) / height);
-  const qsizetype last =
-      std::min(layout_.rowCount(), top + (event->rect().bottom() - kTopMargin) / height + 1);
+  const qsizetype shown = top + (event->rect().bottom() - kTopMargin) / height + 1;
+  layout_.rowStart(shown);  // lays out the rows shown, so that their count is known
+  const qsizetype last = std::min(layout_.rowCount(), shown);
   // The x range of the rows that the viewport shows.
   const std::int64_t from = units(scrolled - kTextMargin);
   const std::int64_t to = units(scrolled - kTextMargin + viewport()->width());
@@ -628,6 +633,9 @@ void TextBufferEdit::timerEvent(QTimerEvent* event) {
     moveCaret(caretAt(dragPoint_), true);
   } else if (event->timerId() == tripleClickTimer_.timerId()) {
     tripleClickTimer_.stop();
+  } else if (event->timerId() == layoutTimer_.timerId()) {
+    if (layout_.layOutMore(kIdleLayoutCharacters)) layoutTimer_.stop();
+    updateScrollBars();
   } else {
     QAbstractScrollArea::timerEvent(event);
   }
@@ -639,8 +647,18 @@ std::int64_t TextBufferEdit::wrapWidth() const {
 
 void TextBufferEdit::ensureLayout() const {
   if (!layoutDirty_) return;
-  layout_.relayout(wrapWidth());
+  // Wrapped, the rows of two screens from the top now, the rest when idle.
+  layout_.relayout(wrapWidth(), verticalScrollBar()->value() + 2 * visibleRows() + 1);
   layoutDirty_ = false;
+  const_cast<TextBufferEdit*>(this)->layOutRestWhenIdle();
+}
+
+void TextBufferEdit::layOutRestWhenIdle() {
+  if (layout_.complete()) {
+    layoutTimer_.stop();
+  } else if (!layoutTimer_.isActive()) {
+    layoutTimer_.start(0, this);
+  }
 }
 
 void TextBufferEdit::invalidateLayout() {
@@ -710,7 +728,10 @@ QRect TextBufferEdit::caretRectAt(qsizetype row, qsizetype position) const {
 
 void TextBufferEdit::textReplaced(qsizetype position, textarea::TextView removed,
                                   qsizetype inserted) {
-  if (!layoutDirty_) layout_.update(position, static_cast<qsizetype>(removed.size()), inserted);
+  if (!layoutDirty_) {
+    layout_.update(position, static_cast<qsizetype>(removed.size()), inserted);
+    layOutRestWhenIdle();
+  }
   if (listener) {
     listener->textReplaced(
         this, position, removed,

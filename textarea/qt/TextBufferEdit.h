@@ -74,8 +74,11 @@ class TextBufferEdit : public QAbstractScrollArea, private textarea::TextDocumen
   // undoable edit; the caret ends after it.
   void insert(const QString& text);
 
-  // Visual rows of the laid-out text.
+  // Visual rows of the text, all of them laid out first.
   qsizetype rowCount() const;
+  // Whether every row is laid out: a long text is laid out first as far as
+  // the view shows it, the rest while the event loop is idle.
+  bool isLaidOut() const { return !layoutDirty_ && layout_.complete(); }
   // Where the visual row holding `position` starts, and where the next one
   // does (or the text ends): its characters and its line break.
   std::pair<qsizetype, qsizetype> rowRange(qsizetype position) const;
@@ -142,6 +145,9 @@ class TextBufferEdit : public QAbstractScrollArea, private textarea::TextDocumen
   // Layout.
   std::int64_t wrapWidth() const;
   void ensureLayout() const;
+  // Lays out the rows not yet laid out a piece at a time while the event
+  // loop is idle, keeping the scroll bar up to date.
+  void layOutRestWhenIdle();
   void invalidateLayout();
   void updateScrollBars();
   int visibleRows() const;
@@ -208,4 +214,5 @@ class TextBufferEdit : public QAbstractScrollArea, private textarea::TextDocumen
   QBasicTimer blinkTimer_;
   QBasicTimer dragTimer_;
   QBasicTimer tripleClickTimer_;
+  QBasicTimer layoutTimer_;
 };

@@ -14,6 +14,11 @@ namespace {
 
 constexpr int kTextMargin = 2;
 constexpr int kTopMargin = 1;
+// The timer that lays out the rest of a long text while the window is idle
+// (WM_TIMER comes only when no other message waits), a few milliseconds'
+// work at a time.
+constexpr UINT_PTR kLayoutTimer = 1;
+constexpr TextIndex kIdleLayoutCharacters = 4 << 20;
 
 std::int64_t units(int pixels) { return std::int64_t{pixels} * 64; }
 
@@ -120,8 +125,11 @@ TextBufferWindow::~TextBufferWindow() = default;
 
 TextIndex TextBufferWindow::rowCount() {
   ensureLayout();
+  layout_.layOutAll();
   return layout_.rowCount();
 }
+
+bool TextBufferWindow::isLaidOut() const { return !layoutDirty_ && layout_.complete(); }
 
 LRESULT CALLBACK TextBufferWindow::windowProc(HWND window, UINT message, WPARAM wParam,
                                               LPARAM lParam) {
@@ -144,6 +152,13 @@ LRESULT TextBufferWindow::handleMessage(UINT message, WPARAM wParam, LPARAM lPar
     case WM_PAINT:
       onPaint();
       return 0;
+    case WM_TIMER:
+      if (wParam == kLayoutTimer) {
+        if (layout_.layOutMore(kIdleLayoutCharacters)) KillTimer(window_, kLayoutTimer);
+        updateScrollBars();
+        return 0;
+      }
+      return DefWindowProcW(window_, message, wParam, lParam);
     case WM_PRINTCLIENT: {
       RECT client;
       GetClientRect(window_, &client);
@@ -295,7 +310,17 @@ LRESULT TextBufferWindow::handleMessage(UINT message, WPARAM wParam, LPARAM lPar
 }
 
 void TextBufferWindow::textReplaced(TextIndex position, TextView removed, TextIndex inserted) {
-  if (!layoutDirty_) layout_.update(position, static_cast<TextIndex>(removed.size()), inserted);
+  if (layoutDirty_) return;
+  layout_.update(position, static_cast<TextIndex>(removed.size()), inserted);
+  layOutRestWhenIdle();
+}
+
+void TextBufferWindow::layOutRestWhenIdle() {
+  if (layout_.complete()) {
+    KillTimer(window_, kLayoutTimer);
+  } else {
+    SetTimer(window_, kLayoutTimer, USER_TIMER_MINIMUM, nullptr);
+  }
 }
 
 void TextBufferWindow::textReset(TextView) {
@@ -349,8 +374,9 @@ void TextBufferWindow::draw(HDC screen, const RECT& area) {
   const TextIndex top = scrollPosition(SB_VERT);
   const int scrolled = scrollPosition(SB_HORZ);
   const TextIndex first = top + std::max<LONG>(0, (area.top - kTopMargin) / rowHeight);
-  const TextIndex last =
-      std::min(layout_.rowCount(), top + (area.bottom - kTopMargin) / rowHeight + 1);
+  const TextIndex shown = top + (area.bottom - kTopMargin) / rowHeight + 1;
+  layout_.rowStart(shown);  // lays out the rows shown, so that their count is known
+  const TextIndex last = std::min(layout_.rowCount(), shown);
   const std::int64_t from = units(scrolled - kTextMargin);
   const std::int64_t to = units(scrolled - kTextMargin + width);
   const auto [selectionStart, selectionEnd] = document_.selection();
@@ -673,8 +699,10 @@ std::int64_t TextBufferWindow::wrapWidth() const {
 
 void TextBufferWindow::ensureLayout() {
   if (!layoutDirty_) return;
-  layout_.relayout(wrapWidth());
+  // Wrapped, the rows of two screens from the top now, the rest when idle.
+  layout_.relayout(wrapWidth(), TextIndex{scrollPosition(SB_VERT)} + 2 * visibleRows() + 1);
   layoutDirty_ = false;
+  layOutRestWhenIdle();
 }
 
 void TextBufferWindow::relayout() {

@@ -37,8 +37,11 @@ class TextBufferWindow final : private TextDocumentObserver {
   bool isReadOnly() const { return readOnly_; }
   void setReadOnly(bool on) { readOnly_ = on; }
 
-  // Visual rows of the laid-out text.
+  // Visual rows of the text, all of them laid out first.
   TextIndex rowCount();
+  // Whether every row is laid out: a long text is laid out first as far as
+  // the window shows it, the rest while the window is idle.
+  bool isLaidOut() const;
 
  private:
   explicit TextBufferWindow(HWND window);
@@ -75,6 +78,7 @@ class TextBufferWindow final : private TextDocumentObserver {
   bool wordWrap() const;
   std::int64_t wrapWidth() const;
   void ensureLayout();
+  void layOutRestWhenIdle();
   void relayout();
   void updateScrollBars();
   int visibleRows() const;

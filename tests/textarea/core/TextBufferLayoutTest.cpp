@@ -215,6 +215,71 @@ TEST(TextBufferLayout, FollowsEditsAsAFreshLayoutWouldLayTheTextOut) {
   }
 }
 
+// Laid out only so far, a layout answers every question but the row count
+// as a complete one does, however far on the question reaches, and an edit
+// before, across or after its frontier leaves it so.
+TEST(TextBufferLayout, APartLaidOutAnswersAsTheWholeWould) {
+  test::StandInFont font;
+  textarea::AdvanceTable advances(font);
+  constexpr std::int64_t kWrap = 300 * 64;
+  std::u16string text = base64Line(20000) + u"\r\n" + base64Line(700) + u"\r\n\r\n";
+  text += base64Line(9000);
+  const test::StringSource source(text);
+  TextBufferLayout whole(source, advances);
+  whole.relayout(kWrap);
+  const TextIndex rows = whole.rowCount();
+
+  TextBufferLayout part(source, advances);
+  part.relayout(kWrap, 10);
+  EXPECT_FALSE(part.complete());
+  EXPECT_GT(part.rowCount(), rows * 9 / 10) << "the estimate is near";
+  EXPECT_LT(part.rowCount(), rows * 11 / 10);
+  // Questions in an order that reaches further each time, then back.
+  for (const TextIndex at : {TextIndex{5}, TextIndex{20001}, TextIndex{20702},
+                             static_cast<TextIndex>(text.size()), TextIndex{100}}) {
+    EXPECT_EQ(part.rowOf(at, false), whole.rowOf(at, false)) << at;
+  }
+  EXPECT_TRUE(part.complete()) << "the end of the text needs every row";
+  EXPECT_EQ(rowStarts(part), rowStarts(whole));
+
+  TextBufferLayout stepped(source, advances);
+  stepped.relayout(kWrap, 1);
+  EXPECT_EQ(stepped.rowStart(40), whole.rowStart(40));
+  EXPECT_EQ(stepped.rowEnd(41), whole.rowEnd(41));
+  EXPECT_EQ(stepped.x(45, whole.rowStart(45) + 3), whole.x(45, whole.rowStart(45) + 3));
+  EXPECT_EQ(stepped.rowStart(rows + 50), whole.rowStart(rows - 1)) << "past the end: the last row";
+  TextBufferLayout idle(source, advances);
+  idle.relayout(kWrap, 1);
+  int steps = 0;
+  while (!idle.layOutMore(4000)) ++steps;
+  EXPECT_GT(steps, 5);
+  EXPECT_EQ(rowStarts(idle), rowStarts(whole));
+}
+
+TEST(TextBufferLayout, AnEditOfAPartLaidOutIsFollowed) {
+  test::StandInFont font;
+  textarea::AdvanceTable advances(font);
+  constexpr std::int64_t kWrap = 300 * 64;
+  for (const Edit& edit : edits()) {
+    for (const TextIndex eager : {TextIndex{0}, TextIndex{3}, TextIndex{30}}) {
+      if (edit.position < 0) continue;
+      SCOPED_TRACE(std::string(edit.name) + ", " + std::to_string(eager) + " rows first");
+      test::StringSource source(edit.text);
+      TextBufferLayout layout(source, advances);
+      layout.relayout(kWrap, eager);
+      source.storage.replace(edit.position, edit.removed, edit.inserted);
+      layout.update(edit.position, edit.removed, static_cast<TextIndex>(edit.inserted.size()));
+      while (!layout.layOutMore(1000)) {
+      }
+
+      const test::StringSource same(source.text().ToUtf16());
+      TextBufferLayout fresh(same, advances);
+      fresh.relayout(kWrap);
+      EXPECT_EQ(rowStarts(layout), rowStarts(fresh));
+    }
+  }
+}
+
 // The font is asked for Latin-1 once up front and for any other character
 // once, however often the text holds it.
 TEST(AdvanceTable, AsksTheFontOncePerCharacter) {

@@ -165,6 +165,7 @@ class TextBufferEditTest : public QObject {
   void multiLineCjkText_data();
   void multiLineCjkText();
   void bothFormsOfTheTextShowAndCopyAlike();
+  void aLongTextIsLaidOutWhileIdle();
 
  private:
   void type(const QString& keys) { QTest::keyClicks(edit_, keys); }
@@ -1051,6 +1052,32 @@ void TextBufferEditTest::bothFormsOfTheTextShowAndCopyAlike() {
   QCOMPARE(QGuiApplication::clipboard()->text(), text);
   edit_->undo();
   QCOMPARE(edit_->text(), text + QStringLiteral("\u4E2D"));
+}
+
+void TextBufferEditTest::aLongTextIsLaidOutWhileIdle() {
+  const QString text = base64Line(3000000) + QStringLiteral("\r\n");
+  edit_->setText(text);
+  QVERIFY(!edit_->isLaidOut());
+  QScrollBar* vertical = edit_->verticalScrollBar();
+  const int estimate = vertical->maximum();
+  const QImage top = edit_->viewport()->grab().toImage();
+
+  QTRY_VERIFY_WITH_TIMEOUT(edit_->isLaidOut(), 20000);
+  const int exact = vertical->maximum();
+  QVERIFY2(std::abs(estimate - exact) < exact / 20,
+           qPrintable(QStringLiteral("%1 estimated, %2 in the end").arg(estimate).arg(exact)));
+  QCOMPARE(edit_->viewport()->grab().toImage(), top);
+
+  // The same rows as a layout made whole at once.
+  auto* whole = new TextBufferEdit(window_.get());
+  whole->setGeometry(edit_->geometry());
+  whole->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  whole->show();
+  whole->setText(text);
+  QCOMPARE(whole->rowCount(), exact + vertical->pageStep());
+  for (const qsizetype at : {qsizetype{0}, text.size() / 3, text.size() - 5}) {
+    QCOMPARE(edit_->rowRange(at), whole->rowRange(at));
+  }
 }
 
 QTEST_MAIN(TextBufferEditTest)

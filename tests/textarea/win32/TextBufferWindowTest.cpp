@@ -181,6 +181,26 @@ TEST_F(TextBufferWindowTest, AnEditOfTheDocumentIsFollowedAndToldToTheParent) {
   EXPECT_EQ(Parent::notifications, (std::vector<WORD>{EN_CHANGE, EN_CHANGE}));
 }
 
+TEST_F(TextBufferWindowTest, ALongTextIsLaidOutWhileTheWindowIsIdle) {
+  const std::wstring line(3000000, L'Q');
+  setText(line.c_str());
+  EXPECT_FALSE(area_->isLaidOut());
+  SCROLLINFO info{};
+  info.cbSize = sizeof(info);
+  info.fMask = SIF_RANGE | SIF_PAGE;
+  GetScrollInfo(window_, SB_VERT, &info);
+  const int estimate = info.nMax;
+  for (int i = 0; i < 2000 && !area_->isLaidOut(); ++i) {
+    MSG message;
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&message);
+    Sleep(5);
+  }
+  ASSERT_TRUE(area_->isLaidOut());
+  GetScrollInfo(window_, SB_VERT, &info);
+  EXPECT_EQ(info.nMax + 1, area_->rowCount());
+  EXPECT_NEAR(estimate, info.nMax, info.nMax / 20);
+}
+
 // The area drawn into a bitmap as WM_PRINTCLIENT has it, pixel by pixel.
 std::vector<COLORREF> drawn(HWND window, int width, int height) {
   HDC screen = GetDC(nullptr);
