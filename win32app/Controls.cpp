@@ -38,6 +38,11 @@ TSystemClass SystemClassOf(const design::Control& control) {
 
 }  // namespace
 
+void RaiseLastError(const std::string& what) {
+  const DWORD error = ::GetLastError();
+  throw platform::Exception(what + ". " + platform::SystemErrorText(static_cast<int>(error)));
+}
+
 HWND CreateControl(const design::Control& Control, HWND Parent, int Id) {
   const TSystemClass system = SystemClassOf(Control);
   const std::wstring text(WideOf(Control.text));
@@ -46,7 +51,7 @@ HWND CreateControl(const design::Control& Control, HWND Parent, int Id) {
                                    0, 0, Parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(Id)),
                                    ::GetModuleHandleW(nullptr), nullptr);
   if (control == nullptr)
-    throw platform::Exception("Cannot create the control " + std::string(Control.name));
+    RaiseLastError("Cannot create the control " + std::string(Control.name));
   return control;
 }
 

@@ -4,12 +4,17 @@
 
 #include <windows.h>
 
+#include <string>
 #include <string_view>
 
 #include "design/Window.h"
 #include "win32app/Handles.h"
 
 namespace win32app {
+
+// Raises platform::Exception with "<what>. <the system's text for the last
+// error>".
+[[noreturn]] void RaiseLastError(const std::string& what);
 
 // The design's lengths are at 96 pixels per inch.
 inline int Scaled(int length, UINT dpi) { return ::MulDiv(length, static_cast<int>(dpi), 96); }

@@ -18,6 +18,7 @@ class TOpenPictureDialog : public convert::IOpenDialog {
   using TShowDialog = BOOL(WINAPI*)(OPENFILENAMEW*);
 
   explicit TOpenPictureDialog(HWND Owner, TShowDialog Show = ::GetOpenFileNameW);
+  void SetShowDialog(TShowDialog Show) { FShow = Show; }
 
   // "description|patterns|description|patterns...", patterns separated by ";".
   void SetFilter(std::u16string_view Filter);

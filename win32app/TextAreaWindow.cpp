@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "platform/Errors.h"
+#include "win32app/Controls.h"
 #include "win32app/DesignText.h"
 
 namespace win32app {
@@ -85,7 +85,7 @@ std::unique_ptr<TTextAreaWindow> CreateTextAreaWindow(HWND Parent, const design:
   HWND edit = ::CreateWindowExW(WS_EX_CLIENTEDGE, L"EDIT", L"", style, 0, 0, 0, 0, Parent,
                                 reinterpret_cast<HMENU>(static_cast<INT_PTR>(Id)),
                                 ::GetModuleHandleW(nullptr), nullptr);
-  if (edit == nullptr) throw platform::Exception("Cannot create the text area");
+  if (edit == nullptr) RaiseLastError("Cannot create the text area " + std::string(Control.name));
   // No limit but the system's own.
   ::SendMessageW(edit, EM_SETLIMITTEXT, 0, 0);
   auto area = std::make_unique<TEditTextArea>(edit);

@@ -2,7 +2,7 @@
 
 #include <commctrl.h>
 
-#include <stdexcept>
+#include <algorithm>
 #include <vector>
 
 #include "convert/PictureToText.h"
@@ -68,7 +68,7 @@ void TForm1::RegisterClasses() {
     page.hCursor = ::LoadCursorW(nullptr, IDC_ARROW);
     page.lpszClassName = kPageClass;
     if (!::RegisterClassExW(&form) || !::RegisterClassExW(&page))
-      throw platform::Exception("Cannot register the main window's classes");
+      RaiseLastError("Cannot register the main window's classes");
     return true;
   }();
   (void)registered;
@@ -79,7 +79,7 @@ TForm1::TForm1() : Shell(&FSystemShell) {
   if (::CreateWindowExW(kFormExtendedStyle, kFormClass, L"", kFormStyle, CW_USEDEFAULT,
                         CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr,
                         ::GetModuleHandleW(nullptr), this) == nullptr)
-    throw platform::Exception("Cannot create the main window");
+    RaiseLastError("Cannot create the main window");
   FDpi = ::GetDpiForWindow(FHandle);
   BuildControls();
   Layout(FDpi);
@@ -133,7 +133,7 @@ HWND TForm1::Build(const design::Control& Control, HWND Parent, int Id) {
                                     WS_CHILD, 0, 0, 0, 0, Parent,
                                     reinterpret_cast<HMENU>(static_cast<INT_PTR>(Id)),
                                     ::GetModuleHandleW(nullptr), nullptr);
-      if (page == nullptr) throw platform::Exception("Cannot create the page " + std::string(Control.name));
+      if (page == nullptr) RaiseLastError("Cannot create the page " + std::string(Control.name));
       TCITEMW tab{};
       tab.mask = TCIF_TEXT;
       tab.pszText = const_cast<wchar_t*>(caption.c_str());
@@ -230,12 +230,16 @@ void TForm1::SelectNext(bool Forward) {
     if (::IsWindowVisible(window) && ::IsWindowEnabled(window)) stops.push_back(window);
   }
   if (stops.empty()) return;
+  // The stop with the focus, or else the one the focus is inside (the page
+  // control holds the pages' controls).
   const HWND focus = ::GetFocus();
+  auto at = std::find(stops.begin(), stops.end(), focus);
+  if (at == stops.end())
+    at = std::find_if(stops.begin(), stops.end(), [&](HWND stop) { return ::IsChild(stop, focus); });
   std::size_t next = Forward ? 0 : stops.size() - 1;
-  for (std::size_t i = 0; i < stops.size(); ++i) {
-    if (stops[i] != focus && !::IsChild(stops[i], focus)) continue;
-    next = (i + (Forward ? 1 : stops.size() - 1)) % stops.size();
-    break;
+  if (at != stops.end()) {
+    const std::size_t current = static_cast<std::size_t>(at - stops.begin());
+    next = (current + (Forward ? 1 : stops.size() - 1)) % stops.size();
   }
   // Moving by keyboard shows where the focus is, as the dialog manager does.
   ::SendMessageW(FHandle, WM_CHANGEUISTATE, MAKEWPARAM(UIS_CLEAR, UISF_HIDEFOCUS), 0);
