@@ -142,6 +142,23 @@ start_app
 log "the main window's caption is exactly the product title and version"
 expect_caption "$main" "the main window" 'Orvanta1.0.20150410'
 
+log "one size, minimise but no maximise, a task-bar entry and the program's icon"
+actions=$(xprop -id "$main" _NET_WM_ALLOWED_ACTIONS)
+for action in MINIMIZE CLOSE; do
+  [[ $actions == *_NET_WM_ACTION_$action* ]] || fail "the window manager offers no $action: $actions"
+done
+for action in MAXIMIZE_HORZ MAXIMIZE_VERT RESIZE FULLSCREEN; do
+  [[ $actions != *_NET_WM_ACTION_$action* ]] || fail "the window manager offers $action: $actions"
+done
+hints=$(xprop -id "$main" WM_NORMAL_HINTS)
+[[ $hints == *"minimum size: 541 by 296"* && $hints == *"maximum size: 541 by 296"* ]] ||
+  fail "the window's size is not fixed at 541 x 296: $hints"
+[[ $(xprop -id "$main" _NET_WM_STATE) != *SKIP_TASKBAR* ]] || fail "the window is kept off the task bar"
+[[ $(xprop -id "$main" _NET_WM_WINDOW_TYPE) == *_NET_WM_WINDOW_TYPE_NORMAL ]] ||
+  fail "the window is not a normal window: $(xprop -id "$main" _NET_WM_WINDOW_TYPE)"
+icons=$(xprop -id "$main" _NET_WM_ICON | grep -o 'Icon ([0-9]* x [0-9]*)' | sort -u | tr '\n' ' ')
+[[ $icons == *"Icon (16 x 16)"*"Icon (32 x 32)"* ]] || fail "the window's icons are: $icons"
+
 log "keyboard order from the start: Exit, update, tabs, text, Button3"
 key Tab space
 expect_opened 1 "$update_page"
