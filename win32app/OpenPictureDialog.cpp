@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "platform/win32/WideText.h"
+#include "win32app/PicturePreview.h"
 #include "win32app/DesignText.h"
 
 namespace win32app {
@@ -38,6 +39,7 @@ bool TOpenPictureDialog::Execute() {
   // link among the user's recent documents.
   dialog.Flags = OFN_EXPLORER | OFN_HIDEREADONLY | OFN_ENABLESIZING | OFN_NOCHANGEDIR |
                  OFN_DONTADDTORECENT;
+  AddPreviewPane(dialog);
   if (!FShow(&dialog)) return false;
   FFileName = platform::Narrow(name.data());
   FFilterIndex = dialog.nFilterIndex;

@@ -8,11 +8,10 @@
 #include "convert/PictureToText.h"
 #include "convert/TextToPicture.h"
 #include "design/Product.h"
-#include "platform/Errors.h"
 #include "win32app/Application.h"
 #include "win32app/Controls.h"
-#include "win32app/StyleManager.h"
 #include "win32app/DesignText.h"
+#include "win32app/StyleManager.h"
 
 namespace win32app {
 

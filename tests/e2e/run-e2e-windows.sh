@@ -101,9 +101,19 @@ start_app() {
   main=$(visible_window '^Orvanta1\.0\.20150410$')
   activate "$main"
 }
+# A key pressed while the window manager is still giving the window the
+# focus can be lost: Alt+F4 is pressed again while the window stays.
+window_gone() { [ -z "$(xdotool search --onlyvisible --pid "$app_pid" --name '^Orvanta' 2>/dev/null)" ]; }
 close_with_alt_f4() {
-  activate "$main"
-  key alt+F4
+  local tries=0
+  until window_gone; do
+    ((tries++ < 5)) || fail "the window stayed after Alt+F4 five times"
+    ((tries == 1)) || log "Alt+F4 again: the window is still there"
+    activate "$main"
+    key alt+F4
+    local deadline=$((SECONDS + 5))
+    until window_gone || ((SECONDS >= deadline)); do sleep 0.1; done
+  done
   wait_until "the program to exit after Alt+F4" 60 app_exited
   [ "$(cat "$tmp/app.rc")" = 0 ] || fail "the program exited with $(cat "$tmp/app.rc") after Alt+F4"
   app_pid=
