@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
-# Builds the libraries below the window (platform, coder with its kernels,
-# convert) and their tests for 64-bit and 32-bit Windows with mingw-w64, in
-# build-win64/ and build-win32/, and runs the tests under Wine, in a Wine
-# prefix made for this run and removed after it. Installs missing packages
-# first.
+# Builds the program (the Win32 window on platform, coder with its kernels,
+# convert and design) and its tests for 64-bit and 32-bit Windows with
+# mingw-w64, in build-win64/ and build-win32/, and runs the tests under Wine,
+# in a Wine prefix made for this run and removed after it, with an X server
+# of its own for the windows. Installs missing packages first.
 #
 #   QUENDEREL_WINDOWS_TARGETS  the targets to build and test (default: "64 32")
 set -euo pipefail
@@ -19,13 +19,15 @@ xvfb_pid=
 cleanup() {
   "$wine_dir/wineserver" -k 2>/dev/null || true
   [ -z "$xvfb_pid" ] || kill "$xvfb_pid" 2>/dev/null || true
-  rm -rf "$WINEPREFIX"
+  rm -rf "$WINEPREFIX" "$display_file"
 }
+display_file=$(mktemp)
 trap cleanup EXIT
 
-# Windows need a display under Wine: a private X server for the run, with
-# no window manager, made before the server so that Wine's services use it.
-display_file=$(mktemp)
+# Wine makes top-level windows only on an X display: the window tests get
+# one for the whole run. Without a window manager, Wine draws the frames
+# itself ("Managed" off below), and a window closes at once instead of after
+# Wine's wait for a manager that is not there.
 Xvfb -displayfd 3 -nolisten tcp -screen 0 1280x1024x24 3>"$display_file" 2>/dev/null &
 xvfb_pid=$!
 for _ in $(seq 200); do
@@ -34,7 +36,6 @@ for _ in $(seq 200); do
   sleep 0.1
 done
 export DISPLAY=:$(head -n1 "$display_file")
-rm -f "$display_file"
 
 # A server that stays for the whole run, with Wine's own services started
 # before any test by making the prefix and one more call: otherwise each test
@@ -43,6 +44,7 @@ rm -f "$display_file"
 # this script's output either.
 "$wine_dir/wineserver" -p >/dev/null 2>&1
 "$wine_dir/wine64" wineboot --init >/dev/null 2>&1
+"$wine_dir/wine64" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
 "$wine_dir/wine64" cmd /c exit >/dev/null 2>&1
 
 for bits in ${QUENDEREL_WINDOWS_TARGETS:-64 32}; do
@@ -53,7 +55,7 @@ for bits in ${QUENDEREL_WINDOWS_TARGETS:-64 32}; do
   esac
   build=build-win$bits
   cmake -S . -B "$build" -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Release \
-    -DQUENDEREL_BUILD_APP=OFF -DQUENDEREL_WARNINGS_AS_ERRORS=ON
+    -DQUENDEREL_BUILD_APP=ON -DQUENDEREL_WARNINGS_AS_ERRORS=ON
   cmake --build "$build" -j"$(nproc)"
   scripts/run-ctest.sh "$build"
 done

@@ -366,7 +366,19 @@ void TextBufferWindow::draw(HDC screen, const RECT& area) {
   HBITMAP bitmap = CreateCompatibleBitmap(screen, width, height);
   HGDIOBJ oldBitmap = SelectObject(dc, bitmap);
   HGDIOBJ oldFont = SelectObject(dc, font_->font());
-  FillRect(dc, &client, GetSysColorBrush(COLOR_WINDOW));
+  // The parent picks the colours, as it does an edit control's.
+  SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
+  SetBkColor(dc, GetSysColor(COLOR_WINDOW));
+  HBRUSH background = GetSysColorBrush(COLOR_WINDOW);
+  if (HWND parent = GetParent(window_)) {
+    if (auto brush = reinterpret_cast<HBRUSH>(SendMessageW(parent, WM_CTLCOLOREDIT,
+                                                           reinterpret_cast<WPARAM>(dc),
+                                                           reinterpret_cast<LPARAM>(window_)))) {
+      background = brush;
+    }
+  }
+  const COLORREF ink = GetTextColor(dc);
+  FillRect(dc, &client, background);
   SetBkMode(dc, TRANSPARENT);
   ensureLayout();
 
@@ -416,7 +428,7 @@ void TextBufferWindow::draw(HDC screen, const RECT& area) {
     const TextBufferLayout::Span span = layout_.span(row, from, to);
     const TextIndex start = std::clamp(selectionStart, span.first, span.last);
     const TextIndex end = std::clamp(selectionEnd, span.first, span.last);
-    SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
+    SetTextColor(dc, ink);
     if (start == end) {
       drawRun(row, span.first, span.last, y);
     } else {

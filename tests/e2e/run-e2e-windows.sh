@@ -1,0 +1,234 @@
+#!/usr/bin/env bash
+# Drives the Windows program under Wine as a user would: a private X server
+# with a window manager (JWM, for Alt+F4), a Wine prefix made for the run,
+# real key presses (XTEST, through xdotool) and the text read back through
+# the X clipboard. The browser is caught by a recording xdg-open (Wine's
+# winebrowser hands web addresses to it), the file manager by a stand-in
+# explorer.exe in the prefix that records its command line; a probe in the
+# prefix reads the error box's text, which no X tool can.
+#
+#   run-e2e-windows.sh WINE QUENDEREL.EXE EXPLORER_STAND_IN.EXE WINDOW_TEXT_PROBE.EXE
+set -euo pipefail
+
+[ $# -eq 4 ] || {
+  echo "usage: $0 WINE QUENDEREL.EXE EXPLORER_STAND_IN.EXE WINDOW_TEXT_PROBE.EXE" >&2
+  exit 2
+}
+wine=$1 explorer_stand_in=$3 probe=$4
+needed=(jwm xprop)
+source "$(dirname "$0")/lib.sh" "$2"
+wineserver=$(dirname "$wine")/wineserver
+[ -x "$wineserver" ] || fail "no wineserver beside $wine"
+
+start_x_server
+start_window_manager
+
+# --- The prefix ---------------------------------------------------------------
+
+# No Mono or Gecko to offer, and no desktop menu entries of Wine's own in
+# the program's HOME.
+export WINEPREFIX=$tmp/prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
+mkdir -p "$WINEPREFIX"
+stop_wine() { "$wineserver" -k 2>/dev/null || true; }
+trap 'stop_wine; cleanup' EXIT
+"$wine" wineboot --init >/dev/null 2>&1 || fail "wineboot failed"
+# Wine's Tahoma has no Chinese; Windows completes it through font linking.
+"$wine" reg add 'HKCU\Software\Wine\Fonts\Replacements' /v Tahoma /d 'WenQuanYi Micro Hei' /f \
+  >/dev/null 2>&1
+windows=$WINEPREFIX/drive_c/windows
+cp "$explorer_stand_in" "$windows/explorer.exe"
+cp "$probe" "$tmp/probe.exe"
+requests=$windows/explorer-requests.txt
+rm -f "$requests"
+mv "$run_dir/quenderel" "$run_dir/quenderel.exe"
+
+# What the prefix holds before the program first runs: its registry and the
+# files under the user's profile. Wine writes the registry out when its
+# server ends.
+# Each registry value is one line "hive [key] value", without the times at
+# which the keys were written.
+snapshot() {
+  "$wineserver" -w 2>/dev/null || true
+  stop_wine
+  {
+    for hive in system user userdef; do
+      awk -v hive="$hive" '
+        /^\[/ { key = $0; sub(/\] [0-9]+$/, "]", key); print hive " " key; next }
+        /^#/ || NF == 0 { next }
+        { print hive " " key " " $0 }
+      ' "$WINEPREFIX/$hive.reg"
+    done
+    (cd "$WINEPREFIX/drive_c/users" && find . | sort | sed 's/^/profile /')
+  } >"$1"
+}
+# What Wine writes on any program's run in a new session, and the records of
+# the system's file dialog (the last folder, as Windows' dialog keeps it
+# too): none of these is the program's own. [Console] comes from the probe,
+# a console program.
+wines_own='^(system \[(System\\\\CurrentControlSet|Software\\\\Microsoft\\\\Windows NT\\\\CurrentVersion\\\\NetworkCards)|user \[(Console|Software\\\\Microsoft\\\\Windows\\\\CurrentVersion\\\\Explorer\\\\(Advanced|ComDlg32)))'
+snapshot "$tmp/before"
+
+# --- Starting the program ---------------------------------------------------
+
+# The program's clean environment: the X server, the prefix, the recording
+# xdg-open first in PATH.
+app_env() {
+  printf '%s\0' PATH="$tmp/bin:$PATH" HOME="$tmp/home" LANG=C.UTF-8 DISPLAY="$DISPLAY" \
+    XAUTHORITY="$XAUTHORITY" WINEPREFIX="$WINEPREFIX" WINEDEBUG=-all \
+    WINEDLLOVERRIDES="$WINEDLLOVERRIDES"
+}
+launch_app() {
+  rm -f "$tmp/app.pid" "$tmp/app.rc"
+  local env_settings
+  mapfile -d '' env_settings < <(app_env)
+  (
+    env -i "${env_settings[@]}" "$wine" "$run_dir/quenderel.exe" "a file name that is ignored" \
+      >>"$tmp/app.log" 2>&1 &
+    echo $! >"$tmp/app.pid"
+    rc=0
+    wait $! || rc=$?
+    echo "$rc" >"$tmp/app.rc"
+  ) &
+  wait_until "the program to start" 10 test -s "$tmp/app.pid"
+  app_pid=$(cat "$tmp/app.pid")
+}
+# Wine's first start in a prefix, and its wait for its COM service where
+# that fails to start (on some machines, at start-up and again at exit),
+# take seconds: the waits allow for them.
+start_app() {
+  launch_app
+  wait_until "the main window" 60 has_window '^Orvanta1\.0\.20150410$'
+  main=$(visible_window '^Orvanta1\.0\.20150410$')
+  activate "$main"
+}
+# A key pressed while the window manager is still giving the window the
+# focus can be lost: Alt+F4 is pressed again while the window stays.
+window_gone() { [ -z "$(xdotool search --onlyvisible --pid "$app_pid" --name '^Orvanta' 2>/dev/null)" ]; }
+close_with_alt_f4() {
+  local tries=0
+  until window_gone; do
+    ((tries++ < 5)) || fail "the window stayed after Alt+F4 five times"
+    ((tries == 1)) || log "Alt+F4 again: the window is still there"
+    activate "$main"
+    key alt+F4
+    local deadline=$((SECONDS + 5))
+    until window_gone || ((SECONDS >= deadline)); do sleep 0.1; done
+  done
+  wait_until "the program to exit after Alt+F4" 60 app_exited
+  [ "$(cat "$tmp/app.rc")" = 0 ] || fail "the program exited with $(cat "$tmp/app.rc") after Alt+F4"
+  app_pid=
+}
+find_slow_window() {
+  wait_until "$1" 60 has_window "$2"
+  visible_window "$2"
+}
+
+expect_caption() {
+  local window=$1 what=$2 expected=$3 net
+  net=$(xprop -id "$window" _NET_WM_NAME) || fail "no _NET_WM_NAME on $what"
+  [ "$net" = "_NET_WM_NAME(UTF8_STRING) = \"$expected\"" ] ||
+    fail "$what: the X server holds '$net', expected the caption \"$expected\""
+}
+
+# The controls of the program's window with that caption, one "class: text"
+# line each, as the probe reads them inside the prefix.
+read_window() { "$wine" "$tmp/probe.exe" "$1" 2>/dev/null | tr -d '\r' >"$tmp/controls"; }
+
+requested() { [ -s "$requests" ] && [ "$(wc -l <"$requests")" -ge "$1" ]; }
+
+# --- The test -----------------------------------------------------------------
+
+update_page='https://orvanta.com/?qq=Morvellan1.0.20150410'
+chosen="$tmp/my picture.png"
+cp "$picture" "$chosen"
+# Wine's clipboard gives X programs a text's CR LF as LF.
+{
+  base64 -w0 "$chosen"
+  printf '\n'
+} >"$tmp/expected-text"
+z_path() { printf 'Z:%s' "$1" | tr / '\\'; }
+
+start_app
+log "the main window's caption is exactly the product title and version"
+expect_caption "$main" "the main window" 'Orvanta1.0.20150410'
+
+log "one size, minimise but no maximise, a task-bar entry and the program's icon"
+actions=$(xprop -id "$main" _NET_WM_ALLOWED_ACTIONS)
+for action in MINIMIZE CLOSE; do
+  [[ $actions == *_NET_WM_ACTION_$action* ]] || fail "the window manager offers no $action: $actions"
+done
+for action in MAXIMIZE_HORZ MAXIMIZE_VERT RESIZE FULLSCREEN; do
+  [[ $actions != *_NET_WM_ACTION_$action* ]] || fail "the window manager offers $action: $actions"
+done
+hints=$(xprop -id "$main" WM_NORMAL_HINTS)
+[[ $hints == *"minimum size: 541 by 296"* && $hints == *"maximum size: 541 by 296"* ]] ||
+  fail "the window's size is not fixed at 541 x 296: $hints"
+[[ $(xprop -id "$main" _NET_WM_STATE) != *SKIP_TASKBAR* ]] || fail "the window is kept off the task bar"
+[[ $(xprop -id "$main" _NET_WM_WINDOW_TYPE) == *_NET_WM_WINDOW_TYPE_NORMAL ]] ||
+  fail "the window is not a normal window: $(xprop -id "$main" _NET_WM_WINDOW_TYPE)"
+icons=$(xprop -id "$main" _NET_WM_ICON | grep -o 'Icon ([0-9]* x [0-9]*)' | sort -u | tr '\n' ' ')
+[[ $icons == *"Icon (16 x 16)"*"Icon (32 x 32)"* ]] || fail "the window's icons are: $icons"
+
+log "keyboard order from the start: Exit, update, tabs, text, Button3"
+key Tab space
+expect_opened 1 "$update_page"
+key Tab Tab ctrl+a ctrl+c
+wait_until "the banner on the clipboard" 10 clipboard_has_line ' # 支持 PNG、GIF、JPG、BMP、TIF、PSD、ICO 等格式'
+
+log "a missing file shows the error box with the system's reason and a full stop"
+open_slow_dialog() { key "$@"; dialog=$(find_slow_window "the picture dialog" '^Open$'); }
+open_slow_dialog Tab space
+expect_caption "$dialog" "the picture dialog" 'Open'
+missing=$(z_path "$tmp/no such picture.png")
+answer_dialog "$missing"
+box=$(find_slow_window "the error box" '^Quenderel$')
+expect_caption "$box" "the error box" 'Quenderel'
+read_window Quenderel || fail "the probe found no window captioned Quenderel"
+grep -Fxq "Static: Cannot open file \"$missing\". File not found." "$tmp/controls" ||
+  fail "the error box holds: $(cat "$tmp/controls")"
+[ "$(grep -c '^Button: ' "$tmp/controls")" = 1 ] && grep -Fxq 'Button: OK' "$tmp/controls" ||
+  fail "the error box's buttons are not one OK: $(cat "$tmp/controls")"
+activate "$box"
+key Return
+wait_until "the error box to close" 10 no_window '^Quenderel$'
+
+log "a picture chosen in the dialog becomes its Base64 text and a line break"
+activate "$main"
+open_slow_dialog space
+answer_dialog "$(z_path "$chosen")"
+activate "$main"
+key shift+Tab ctrl+a ctrl+c
+wait_until "the picture's Base64 text on the clipboard" 10 clipboard_equals "$tmp/expected-text"
+read_window Orvanta1.0.20150410 || fail "the probe found no main window"
+grep -Fxq "Edit: $(base64 -w0 "$chosen")\r\n" "$tmp/controls" ||
+  fail "Memo1 does not hold exactly the picture's Base64 text and CR LF: $(cut -c1-100 "$tmp/controls")"
+
+log "the text goes back to temp.png and explorer.exe is asked for the folder"
+key Tab Tab space
+wait_until "explorer.exe to be started" 20 requested 1
+cmp "$run_dir/temp.png" "$chosen" || fail "temp.png differs from the picture"
+folder=$(z_path "$run_dir")
+expected_request="\"C:\\windows\\explorer.exe\" \"$folder\""
+got=$(head -n1 "$requests" | tr -d '\r')
+[ "$got" = "$expected_request" ] || fail "explorer.exe was started as '$got', expected '$expected_request'"
+
+log "Alt+F4 closes the window and the program ends with 0"
+close_with_alt_f4
+[ "$(wc -l <"$opened")" -eq 1 ] || fail "xdg-open was called $(wc -l <"$opened") times, expected once: $(cat "$opened")"
+
+log "Enter at start presses Exit: the program ends with 0"
+start_app
+key Return
+wait_until "the program to exit after Enter" 60 app_exited
+[ "$(cat "$tmp/app.rc")" = 0 ] || fail "the program exited with $(cat "$tmp/app.rc") after Enter"
+app_pid=
+
+log "the program wrote nothing but temp.png: the registry and the profile are as before"
+snapshot "$tmp/after"
+changed=$(diff "$tmp/before" "$tmp/after" | sed -n 's/^[<>] //p' | grep -Ev "$wines_own" || true)
+[ -z "$changed" ] || fail "the prefix changed: $changed"
+left=$(cd "$run_dir" && find . -mindepth 1 ! -name quenderel.exe ! -name temp.png)
+[ -z "$left" ] || fail "the program left files beside itself: $(echo $left)"
+left=$(cd "$tmp/home" && find . -mindepth 1 | sort)
+[ -z "$left" ] || fail "the program left files in its HOME: $(echo $left)"
+log "passed"

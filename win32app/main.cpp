@@ -1,0 +1,28 @@
+// Starts the converter: style, title, the main window, the message loop.
+// The command line is not read.
+#include <windows.h>
+
+#include <exception>
+
+#include "design/Product.h"
+#include "win32app/Application.h"
+#include "win32app/StyleManager.h"
+#include "win32app/Unit1.h"
+
+int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
+  win32app::TApplication application(instance);
+  application.Initialize();
+  application.SetMainFormOnTaskBar(true);
+  win32app::TStyleManager::TrySetStyle(u"Light", true);
+  application.SetTitle(design::kApplicationTitle);
+  try {
+    application.CreateForm(win32app::Form1);
+  } catch (...) {
+    application.HandleException(std::current_exception());
+    return 1;
+  }
+  const int exitCode = application.Run();
+  application.ReleaseMainForm();
+  delete win32app::Form1;
+  return exitCode;
+}
