@@ -102,20 +102,21 @@ start_app() {
   activate "$main"
 }
 # A key pressed while the window manager is still giving the window the
-# focus can be lost: Alt+F4 is pressed again while the window stays.
+# focus can be lost: the key is pressed again while the window stays. The
+# program must then end with 0.
 window_gone() { [ -z "$(xdotool search --onlyvisible --pid "$app_pid" --name '^Orvanta' 2>/dev/null)" ]; }
-close_with_alt_f4() {
-  local tries=0
+close_with_key() {
+  local key=$1 tries=0
   until window_gone; do
-    ((tries++ < 5)) || fail "the window stayed after Alt+F4 five times"
-    ((tries == 1)) || log "Alt+F4 again: the window is still there"
+    ((tries++ < 5)) || fail "the window stayed after $key five times"
+    ((tries == 1)) || log "$key again: the window is still there"
     activate "$main"
-    key alt+F4
+    key "$key"
     local deadline=$((SECONDS + 5))
     until window_gone || ((SECONDS >= deadline)); do sleep 0.1; done
   done
-  wait_until "the program to exit after Alt+F4" 60 app_exited
-  [ "$(cat "$tmp/app.rc")" = 0 ] || fail "the program exited with $(cat "$tmp/app.rc") after Alt+F4"
+  wait_until "the program to exit after $key" 60 app_exited
+  [ "$(cat "$tmp/app.rc")" = 0 ] || fail "the program exited with $(cat "$tmp/app.rc") after $key"
   app_pid=
 }
 find_slow_window() {
@@ -139,7 +140,9 @@ requested() { [ -s "$requests" ] && [ "$(wc -l <"$requests")" -ge "$1" ]; }
 # --- The test -----------------------------------------------------------------
 
 update_page='https://orvanta.com/?qq=Morvellan1.0.20150410'
-chosen="$tmp/my picture.png"
+# Alone in its folder, so that it is the first entry of the dialog's list.
+mkdir -p "$tmp/pictures"
+chosen="$tmp/pictures/my picture.png"
 cp "$picture" "$chosen"
 # Wine's clipboard gives X programs a text's CR LF as LF.
 {
@@ -192,10 +195,22 @@ activate "$box"
 key Return
 wait_until "the error box to close" 10 no_window '^Quenderel$'
 
-log "a picture chosen in the dialog becomes its Base64 text and a line break"
+log "the dialog previews the picture selected in its list"
 activate "$main"
 open_slow_dialog space
-answer_dialog "$(z_path "$chosen")"
+activate "$dialog"
+xdotool type --delay 10 -- "$(z_path "$tmp/pictures")"
+key Return
+# The list's first entry, below the dialog's "Look in" row.
+previewed() {
+  xdotool mousemove --window "$dialog" 140 50 click 1
+  read_window Open && grep -Fxq 'Static: 128 x 128' "$tmp/controls"
+}
+wait_until "the preview's size of the selected picture" 20 previewed
+
+log "the picture opened from the list becomes its Base64 text and a line break"
+key Return
+wait_until "the file dialog to close" 10 no_window '^Open$'
 activate "$main"
 key shift+Tab ctrl+a ctrl+c
 wait_until "the picture's Base64 text on the clipboard" 10 clipboard_equals "$tmp/expected-text"
@@ -213,15 +228,12 @@ got=$(head -n1 "$requests" | tr -d '\r')
 [ "$got" = "$expected_request" ] || fail "explorer.exe was started as '$got', expected '$expected_request'"
 
 log "Alt+F4 closes the window and the program ends with 0"
-close_with_alt_f4
+close_with_key alt+F4
 [ "$(wc -l <"$opened")" -eq 1 ] || fail "xdg-open was called $(wc -l <"$opened") times, expected once: $(cat "$opened")"
 
 log "Enter at start presses Exit: the program ends with 0"
 start_app
-key Return
-wait_until "the program to exit after Enter" 60 app_exited
-[ "$(cat "$tmp/app.rc")" = 0 ] || fail "the program exited with $(cat "$tmp/app.rc") after Enter"
-app_pid=
+close_with_key Return
 
 log "the program wrote nothing but temp.png: the registry and the profile are as before"
 snapshot "$tmp/after"
