@@ -215,7 +215,7 @@ activate "$main"
 key shift+Tab ctrl+a ctrl+c
 wait_until "the picture's Base64 text on the clipboard" 10 clipboard_equals "$tmp/expected-text"
 read_window Orvanta1.0.20150410 || fail "the probe found no main window"
-grep -Fxq "Edit: $(base64 -w0 "$chosen")\r\n" "$tmp/controls" ||
+grep -Fxq "QuenderelTextBuffer: $(base64 -w0 "$chosen")\r\n" "$tmp/controls" ||
   fail "Memo1 does not hold exactly the picture's Base64 text and CR LF: $(cut -c1-100 "$tmp/controls")"
 
 log "the text goes back to temp.png and explorer.exe is asked for the folder"
