@@ -9,6 +9,7 @@
 #include "platform/Errors.h"
 #include "platform/FileNames.h"
 #include "platform/win32/WideText.h"
+#include "textarea/win32/TextBufferAccessible.h"
 #include "win32app/ErrorBox.h"
 #include "win32app/DesignText.h"
 
@@ -47,6 +48,8 @@ void TApplication::Initialize() {
   controls.dwSize = sizeof controls;
   controls.dwICC = ICC_STANDARD_CLASSES | ICC_TAB_CLASSES;
   ::InitCommonControlsEx(&controls);
+  // Screen readers read and edit the text areas as they do edit controls.
+  textarea::TextBufferAccessible::install();
   // The shell may hand requests to extensions that need a single-threaded
   // apartment.
   FComInitialized =

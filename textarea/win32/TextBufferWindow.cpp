@@ -91,7 +91,11 @@ HMENU ownEditMenu() {
   return menu;
 }
 
+TextBufferWindow::Accessibility accessibility = nullptr;
+
 }  // namespace
+
+void TextBufferWindow::setAccessibility(Accessibility answer) { accessibility = answer; }
 
 void TextBufferWindow::registerClass() {
   WNDCLASSEXW type{};
@@ -303,7 +307,14 @@ LRESULT TextBufferWindow::handleMessage(UINT message, WPARAM wParam, LPARAM lPar
     }
     case EM_SETREADONLY:
       readOnly_ = wParam != 0;
+      NotifyWinEvent(EVENT_OBJECT_STATECHANGE, window_, OBJID_CLIENT, CHILDID_SELF);
       return TRUE;
+    case WM_GETOBJECT:
+      if (accessibility != nullptr &&
+          static_cast<LONG>(lParam) == static_cast<LONG>(OBJID_CLIENT)) {
+        if (const LRESULT answer = accessibility(window_, wParam)) return answer;
+      }
+      return DefWindowProcW(window_, message, wParam, lParam);
     default:
       return DefWindowProcW(window_, message, wParam, lParam);
   }
@@ -343,6 +354,7 @@ void TextBufferWindow::edited() {
 
 void TextBufferWindow::changed() {
   InvalidateRect(window_, nullptr, FALSE);
+  NotifyWinEvent(EVENT_OBJECT_VALUECHANGE, window_, OBJID_CLIENT, CHILDID_SELF);
   if (HWND parent = GetParent(window_)) {
     SendMessageW(parent, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(window_), EN_CHANGE),
                  reinterpret_cast<LPARAM>(window_));

@@ -21,6 +21,7 @@ namespace textarea {
 // answers the edit control's messages for its text, selection, clipboard
 // and undo (WM_SETTEXT, WM_GETTEXT, EM_SETSEL, WM_COPY, EM_UNDO, …), and
 // tells its parent of each change with EN_CHANGE, as an edit control does.
+// Screen readers see it through what TextBufferAccessible installs.
 class TextBufferWindow final : private TextDocumentObserver {
  public:
   static constexpr const wchar_t* kClassName = L"QuenderelTextBuffer";
@@ -30,6 +31,10 @@ class TextBufferWindow final : private TextDocumentObserver {
   static void registerClass();
   // The area of a window of the class; null for any other window.
   static TextBufferWindow* of(HWND window);
+  // What answers every area's WM_GETOBJECT for its client object; until
+  // one is set, the system's default answer.
+  using Accessibility = LRESULT (*)(HWND window, WPARAM wParam);
+  static void setAccessibility(Accessibility answer);
 
   HWND handle() const { return window_; }
   TextDocument& document() { return document_; }

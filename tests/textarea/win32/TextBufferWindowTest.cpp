@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "textarea/win32/TextBufferAccessible.h"
 #include "textarea/win32/TextBufferWindow.h"
 
 namespace {
@@ -27,6 +28,7 @@ class TextBufferWindowTest : public testing::Test {
  protected:
   void SetUp() override {
     TextBufferWindow::registerClass();
+    textarea::TextBufferAccessible::install();
     WNDCLASSW parentClass{};
     parentClass.lpfnWndProc = &Parent::proc;
     parentClass.hInstance = GetModuleHandleW(nullptr);
@@ -199,6 +201,55 @@ TEST_F(TextBufferWindowTest, ALongTextIsLaidOutWhileTheWindowIsIdle) {
   GetScrollInfo(window_, SB_VERT, &info);
   EXPECT_EQ(info.nMax + 1, area_->rowCount());
   EXPECT_NEAR(estimate, info.nMax, info.nMax / 20);
+}
+
+// What a screen reader in the same session sees through Active
+// Accessibility: an editable text whose value is the area's text.
+TEST_F(TextBufferWindowTest, AScreenReaderReadsAndSetsTheTextAsAnEditableText) {
+  ASSERT_TRUE(SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)));
+  setText(L"caf\x00E9 \x4E2D");
+  IAccessible* accessible = nullptr;
+  ASSERT_EQ(AccessibleObjectFromWindow(window_, OBJID_CLIENT, __uuidof(IAccessible),
+                                       reinterpret_cast<void**>(&accessible)),
+            S_OK);
+  VARIANT self{};
+  self.vt = VT_I4;
+  self.lVal = CHILDID_SELF;
+  VARIANT role{};
+  ASSERT_EQ(accessible->get_accRole(self, &role), S_OK);
+  EXPECT_EQ(role.lVal, ROLE_SYSTEM_TEXT);
+  const auto value = [&] {
+    BSTR text = nullptr;
+    EXPECT_EQ(accessible->get_accValue(self, &text), S_OK);
+    std::wstring read(text, SysStringLen(text));
+    SysFreeString(text);
+    return read;
+  };
+  EXPECT_EQ(value(), L"caf\x00E9 \x4E2D");
+  const auto state = [&] {
+    VARIANT flags{};
+    EXPECT_EQ(accessible->get_accState(self, &flags), S_OK);
+    return flags.lVal;
+  };
+  EXPECT_TRUE(state() & STATE_SYSTEM_FOCUSABLE);
+  EXPECT_FALSE(state() & STATE_SYSTEM_READONLY);
+
+  BSTR typed = SysAllocString(L"new text");
+  EXPECT_EQ(accessible->put_accValue(self, typed), S_OK);
+  EXPECT_EQ(text(), L"new text");
+  SendMessageW(window_, EM_UNDO, 0, 0);
+  EXPECT_EQ(text(), L"caf\x00E9 \x4E2D") << "set as one undoable edit";
+
+  SendMessageW(window_, EM_SETREADONLY, TRUE, 0);
+  EXPECT_TRUE(state() & STATE_SYSTEM_READONLY);
+  EXPECT_EQ(accessible->put_accValue(self, typed), E_ACCESSDENIED);
+  SysFreeString(typed);
+
+  DestroyWindow(window_);
+  VARIANT gone{};
+  EXPECT_EQ(accessible->get_accState(self, &gone), RPC_E_DISCONNECTED);
+  accessible->Release();
+  CoUninitialize();
 }
 
 // The area drawn into a bitmap as WM_PRINTCLIENT has it, pixel by pixel.
