@@ -710,8 +710,12 @@ void TextBufferWindow::paste() {
   if (!text.empty()) document_.replaceSelection(text, EditKind::Other);
 }
 
-bool TextBufferWindow::wordWrap() const {
-  return (GetWindowLongPtrW(window_, GWL_STYLE) & WS_HSCROLL) == 0;
+void TextBufferWindow::setWordWrap(bool on) {
+  if (on == wordWrap_) return;
+  wordWrap_ = on;
+  scrollTo(SB_HORZ, 0);
+  layoutDirty_ = true;
+  relayout();
 }
 
 std::int64_t TextBufferWindow::wrapWidth() const {

@@ -16,12 +16,11 @@
 namespace textarea {
 
 // Only the rows on screen are drawn; CR LF, a lone CR and a lone LF each end
-// a line, and Enter inserts CR LF. Without WS_HSCROLL, lines wrap at any
-// character. Tab is not typed: it moves the focus on, Shift+Tab back. It
-// answers the edit control's messages for its text, selection, clipboard
-// and undo (WM_SETTEXT, WM_GETTEXT, EM_SETSEL, WM_COPY, EM_UNDO, …), and
-// tells its parent of each change with EN_CHANGE, as an edit control does.
-// Screen readers see it through what TextBufferAccessible installs.
+// a line, and Enter inserts CR LF. Lines wrap at any character. Tab is not typed: it moves the
+// focus on, Shift+Tab back. It answers the edit control's messages for its text, selection,
+// clipboard and undo (WM_SETTEXT, WM_GETTEXT, EM_SETSEL, WM_COPY, EM_UNDO, …), and tells its parent
+// of each change with EN_CHANGE, as an edit control does. Screen readers see it through what
+// TextBufferAccessible installs.
 class TextBufferWindow final : private TextDocumentObserver {
  public:
   static constexpr const wchar_t* kClassName = L"QuenderelTextBuffer";
@@ -41,6 +40,10 @@ class TextBufferWindow final : private TextDocumentObserver {
   const TextDocument& document() const { return document_; }
   bool isReadOnly() const { return readOnly_; }
   void setReadOnly(bool on) { readOnly_ = on; }
+  // Lines wrap at any character to the width, unless this is turned off;
+  // WS_HSCROLL only gives the window its horizontal scroll bar.
+  bool wordWrap() const { return wordWrap_; }
+  void setWordWrap(bool on);
 
   // Visual rows of the text, all of them laid out first.
   TextIndex rowCount();
@@ -80,7 +83,6 @@ class TextBufferWindow final : private TextDocumentObserver {
   void paste();
 
   // Layout, scrolling and the caret.
-  bool wordWrap() const;
   std::int64_t wrapWidth() const;
   void ensureLayout();
   void layOutRestWhenIdle();
@@ -103,6 +105,7 @@ class TextBufferWindow final : private TextDocumentObserver {
   TextBufferLayout layout_;
   bool layoutDirty_ = true;
   bool readOnly_ = false;
+  bool wordWrap_ = true;
   bool selecting_ = false;
   std::int64_t goalX_ = -1;  // x kept by Up and Down; -1 when unset
   wchar_t pendingHigh_ = 0;  // the first half of a pair typed in two messages

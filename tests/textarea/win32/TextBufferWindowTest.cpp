@@ -157,7 +157,7 @@ TEST_F(TextBufferWindowTest, AReadOnlyAreaRefusesEveryEdit) {
   EXPECT_EQ(text(), L"kept");
 }
 
-TEST_F(TextBufferWindowTest, RowsWrapToTheWidthUnlessItScrollsSideways) {
+TEST_F(TextBufferWindowTest, RowsWrapToTheWidthUnlessWrappingIsOff) {
   std::wstring line(2000, L'Q');
   setText(line.c_str());
   const textarea::TextIndex rows = area_->rowCount();
@@ -167,6 +167,8 @@ TEST_F(TextBufferWindowTest, RowsWrapToTheWidthUnlessItScrollsSideways) {
 
   window_ = make(WS_VSCROLL | WS_HSCROLL);
   setText(line.c_str());
+  EXPECT_EQ(TextBufferWindow::of(window_)->rowCount(), rows) << "a scroll bar wraps no less";
+  TextBufferWindow::of(window_)->setWordWrap(false);
   EXPECT_EQ(TextBufferWindow::of(window_)->rowCount(), 1);
 }
 
