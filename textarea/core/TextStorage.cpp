@@ -66,13 +66,13 @@ void TextStorage::replace(TextIndex position, TextIndex length, TextView text) {
     if (tail > 0 && inserted != length) {
       std::memmove(at + inserted, at + length, static_cast<std::size_t>(tail) * sizeof(char16_t));
     }
-    text.CopyUtf16(at);
+    if (inserted > 0) text.CopyUtf16(at);
   } else {
     std::uint8_t* at = bytes() + position;
     if (tail > 0 && inserted != length) {
       std::memmove(at + inserted, at + length, static_cast<std::size_t>(tail));
     }
-    copyBytes(text, at);
+    if (inserted > 0) copyBytes(text, at);
   }
   size_ = size;
 }
