@@ -3,8 +3,9 @@
 // and picture dialog replaced by the window tests' stand-ins:
 //   - Memo1 alone: the text (67,108,868 characters and CR LF) set through its
 //     document until the area has painted, and until its idle layout is
-//     complete; a key typed at the end until painted; Ctrl+A and WM_COPY
-//     until the clipboard holds the text;
+//     complete; a paint with nothing changed, for scale; a key typed at the
+//     end until painted; Ctrl+A until painted, and with WM_COPY until the
+//     clipboard holds the text;
 //   - the two converter actions: Button3 with the dialog answering a 50 MB
 //     file of random bytes, from the click until Memo1 has painted (and
 //     until its idle layout is complete), and Button4 from the click until
@@ -191,7 +192,7 @@ const char* WineVersion() {
 }
 
 struct Results {
-  Figures setPainted, setLaidOut, keystroke, copyAll;
+  Figures setPainted, setLaidOut, repaint, keystroke, selectAll, copyAll;
   Figures pictureToText, pictureToTextLaidOut, textToPicture;
 };
 
@@ -250,6 +251,16 @@ class Bench {
     PressWithControl(memo_, VK_END);
     Painted(memo_);
     Settle();
+    // What any paint of the area costs, with nothing changed.
+    Figures paints;
+    for (int paint = 0; paint < kKeystrokes; ++paint) {
+      const Clock::time_point invalidated = Clock::now();
+      ::InvalidateRect(memo_, nullptr, FALSE);
+      Painted(memo_);
+      paints.Add(MillisecondsSince(invalidated));
+      Settle(20);
+    }
+    results.repaint.Add(paints.Median());
     Figures keys;
     for (int key = 0; key < kKeystrokes; ++key) {
       const Clock::time_point typed = Clock::now();
@@ -266,6 +277,7 @@ class Bench {
     const Clock::time_point copy = Clock::now();
     PressWithControl(memo_, 'A');
     Painted(memo_);
+    results.selectAll.Add(MillisecondsSince(copy));
     ::SendMessageW(memo_, WM_COPY, 0, 0);
     const bool held = ::IsClipboardFormatAvailable(CF_UNICODETEXT);
     results.copyAll.Add(MillisecondsSince(copy));
@@ -351,7 +363,9 @@ int main(int argc, char** argv) {
               static_cast<long long>(kCharacters + 2), static_cast<long long>(rows));
   Print("set through the document, painted", results.setPainted);
   Print("set, idle layout complete", results.setLaidOut);
+  Print("the area painted again, nothing changed (median of 7)", results.repaint);
   Print("keystroke at the end, painted (median of 7 a run)", results.keystroke);
+  Print("Ctrl+A, painted", results.selectAll);
   Print("Ctrl+A and WM_COPY, on the clipboard", results.copyAll);
   std::printf("The actions, a %zu-byte picture of random bytes:\n", kPictureBytes);
   Print("Button3 (picture to text), clicked until painted", results.pictureToText);
