@@ -5,7 +5,9 @@
 //     document until the area has painted, and until its idle layout is
 //     complete; a paint with nothing changed, for scale; a key typed at the
 //     end until painted; Ctrl+A until painted, and with WM_COPY until the
-//     clipboard holds the text;
+//     clipboard holds the text, beside what any program pays for that copy
+//     (a fresh block of the text's UTF-16 written, a filled block handed to
+//     the clipboard);
 //   - the two converter actions: Button3 with the dialog answering a 50 MB
 //     file of random bytes, from the click until Memo1 has painted (and
 //     until its idle layout is complete), and Button4 from the click until
@@ -193,6 +195,7 @@ const char* WineVersion() {
 
 struct Results {
   Figures setPainted, setLaidOut, repaint, keystroke, selectAll, copyAll;
+  Figures freshBlock, clipboardHandOver;
   Figures pictureToText, pictureToTextLaidOut, textToPicture;
 };
 
@@ -286,6 +289,30 @@ class Bench {
     EmptyClipboard();
     PressWithControl(memo_, VK_END);
     Settle();
+    ClipboardYardsticks(area_->document().size(), results);
+  }
+
+  // What any program pays for a copy of that size: a fresh block of the
+  // text's UTF-16 bytes written once, and a filled block handed to the
+  // clipboard.
+  static void ClipboardYardsticks(TextIndex characters, Results& results) {
+    const std::size_t bytes = static_cast<std::size_t>(characters + 1) * sizeof(wchar_t);
+    const Clock::time_point allocated = Clock::now();
+    HGLOBAL block = ::GlobalAlloc(GMEM_MOVEABLE, bytes);
+    if (block == nullptr) Fail("no memory for the clipboard's block");
+    auto* units = static_cast<wchar_t*>(::GlobalLock(block));
+    std::fill(units, units + characters, L'A');
+    units[characters] = L'\0';
+    ::GlobalUnlock(block);
+    results.freshBlock.Add(MillisecondsSince(allocated));
+    if (!::OpenClipboard(nullptr)) Fail("cannot open the clipboard");
+    ::EmptyClipboard();
+    const Clock::time_point handed = Clock::now();
+    const bool held = ::SetClipboardData(CF_UNICODETEXT, block) != nullptr;
+    ::CloseClipboard();
+    results.clipboardHandOver.Add(MillisecondsSince(handed));
+    if (!held) Fail("the clipboard did not take the block");
+    EmptyClipboard();
   }
 
   void Actions(Results& results) {
@@ -367,6 +394,8 @@ int main(int argc, char** argv) {
   Print("keystroke at the end, painted (median of 7 a run)", results.keystroke);
   Print("Ctrl+A, painted", results.selectAll);
   Print("Ctrl+A and WM_COPY, on the clipboard", results.copyAll);
+  Print("  yardstick: a fresh block of the text's UTF-16 written", results.freshBlock);
+  Print("  yardstick: a filled block handed to the clipboard", results.clipboardHandOver);
   std::printf("The actions, a %zu-byte picture of random bytes:\n", kPictureBytes);
   Print("Button3 (picture to text), clicked until painted", results.pictureToText);
   Print("Button3, idle layout complete", results.pictureToTextLaidOut);
