@@ -27,7 +27,9 @@ TSystemClass SystemClassOf(const design::Control& control) {
       return {WC_TABCONTROLW, TCS_BUTTONS | TCS_FOCUSONBUTTONDOWN | WS_TABSTOP | WS_CLIPCHILDREN,
               0};
     case design::Kind::kGroupBox:
-      return {WC_BUTTONW, BS_GROUPBOX, 0};
+      // Below the controls it frames, and clipped by them: its theme's
+      // frame image would otherwise paint over their edges.
+      return {WC_BUTTONW, BS_GROUPBOX | WS_CLIPSIBLINGS, 0};
     case design::Kind::kLabel:
       // Plain text: "&" is a character, not a mnemonic.
       return {WC_STATICW, SS_NOPREFIX | static_cast<DWORD>(control.wraps ? SS_LEFT : SS_LEFTNOWORDWRAP), 0};

@@ -151,6 +151,9 @@ HWND TForm1::Build(const design::Control& Control, HWND Parent, int Id) {
 
 void TForm1::Layout(UINT dpi) {
   FFont = CreateWindowFont(dpi);
+  // The tabs' padding is in pixels, the tab control's own 6 x 3 at 96 DPI:
+  // scaled as everything else, before the new font sizes the tabs.
+  TabCtrl_SetPadding(PageControl1, Scaled(6, dpi), Scaled(3, dpi));
   for (const design::Control& control : design::Controls()) {
     const auto found = FControls.find(control.name);
     if (found == FControls.end()) continue;

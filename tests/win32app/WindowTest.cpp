@@ -196,6 +196,12 @@ TEST_F(Window, ControlsHaveTheirNamesTextsAndPlaces) {
   EXPECT_TRUE(TabText(form->PageControl1, 2) == u"关于");
   EXPECT_EQ(TabCtrl_GetCurSel(form->PageControl1), 0);
   EXPECT_TRUE(::GetWindowLongPtrW(form->PageControl1, GWL_STYLE) & TCS_BUTTONS);
+  // A group box lies below the controls it frames and never paints over
+  // their edges.
+  for (HWND frame : {form->GroupBox1, form->GroupBox2}) {
+    EXPECT_TRUE(::GetWindowLongPtrW(frame, GWL_STYLE) & WS_CLIPSIBLINGS);
+    EXPECT_EQ(::GetWindow(frame, GW_HWNDNEXT), nullptr);
+  }
   EXPECT_TRUE(::IsWindowVisible(form->TabSheet1));
   EXPECT_FALSE(::IsWindowVisible(form->TabSheet3));
   EXPECT_FALSE(::IsWindowVisible(form->TabSheet2));
@@ -453,6 +459,9 @@ TEST_F(Window, ExitClosesTheWindowAndEndsTheLoop) {
 }
 
 TEST_F(Window, ANewDpiScalesEveryPlaceAndTheFont) {
+  RECT tab;
+  TabCtrl_GetItemRect(form->PageControl1, 1, &tab);
+  const int tabHeight = tab.bottom - tab.top;
   RECT window;
   ::GetWindowRect(form->Handle(), &window);
   RECT suggested = window;
@@ -466,6 +475,10 @@ TEST_F(Window, ANewDpiScalesEveryPlaceAndTheFont) {
   ::GetObjectW(reinterpret_cast<HFONT>(::SendMessageW(form->Button1, WM_GETFONT, 0, 0)),
                sizeof font, &font);
   EXPECT_EQ(font.lfHeight, -22);
+  // The tabs grow with their padding, not only with the font, whose line is
+  // not quite twice as high.
+  TabCtrl_GetItemRect(form->PageControl1, 1, &tab);
+  EXPECT_NEAR(tab.bottom - tab.top, 2 * tabHeight, 3);
   ::GetWindowRect(form->Handle(), &window);
   EXPECT_EQ(window, suggested);
 }

@@ -1,0 +1,404 @@
+// Times the Win32 window under Wine (or Windows) with the Base64 text of a
+// 50 MB picture, the real main window shown on the display, its shell, boxes
+// and picture dialog replaced by the window tests' stand-ins:
+//   - Memo1 alone: the text (67,108,868 characters and CR LF) set through its
+//     document until the area has painted, and until its idle layout is
+//     complete; a paint with nothing changed, for scale; a key typed at the
+//     end until painted; Ctrl+A until painted, and with WM_COPY until the
+//     clipboard holds the text, beside what any program pays for that copy
+//     (a fresh block of the text's UTF-16 written, a filled block handed to
+//     the clipboard);
+//   - the two converter actions: Button3 with the dialog answering a 50 MB
+//     file of random bytes, from the click until Memo1 has painted (and
+//     until its idle layout is complete), and Button4 from the click until
+//     temp.png is complete on disk.
+// Each run does every step once; the figures are the medians of the runs,
+// with their range. Prints the figures; checks only that each step did its
+// work.
+//
+//   window_bench [RUNS]     (5 runs unless given)
+#include <windows.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "design/Product.h"
+#include "tests/win32app/FreshFolder.h"
+#include "tests/win32app/StandIns.h"
+#include "textarea/core/TextStorage.h"
+#include "textarea/win32/TextBufferWindow.h"
+#include "win32app/Application.h"
+#include "win32app/StyleManager.h"
+#include "win32app/Unit1.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+using textarea::TextBufferWindow;
+using textarea::TextIndex;
+
+// The Base64 text of a 50 MB picture, as the Linux text area benchmark has
+// it, and the picture the actions convert.
+constexpr TextIndex kCharacters = 67'108'868;
+constexpr std::size_t kPictureBytes = 50'000'000;
+// Keys typed at the end in each run.
+constexpr int kKeystrokes = 7;
+// A step that has not finished after this long is reported as hung.
+constexpr double kPatienceMs = 60'000;
+
+double MillisecondsSince(Clock::time_point start) {
+  return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+struct Figures {
+  std::vector<double> values;
+  void Add(double value) { values.push_back(value); }
+  double Median() const {
+    std::vector<double> sorted = values;
+    std::sort(sorted.begin(), sorted.end());
+    return sorted[sorted.size() / 2];
+  }
+  double Min() const { return *std::min_element(values.begin(), values.end()); }
+  double Max() const { return *std::max_element(values.begin(), values.end()); }
+};
+
+[[noreturn]] void Fail(const char* what) {
+  std::fprintf(stderr, "window_bench: %s\n", what);
+  std::exit(1);
+}
+
+// Dispatches the waiting messages, the idle timers among them, until `done`
+// holds; false when it did not within the patience.
+bool PumpUntil(const std::function<bool()>& done) {
+  const Clock::time_point start = Clock::now();
+  while (!done()) {
+    if (!win32app::Application()->ProcessMessages()) return false;
+    if (done()) break;
+    if (MillisecondsSince(start) > kPatienceMs) return false;
+    ::MsgWaitForMultipleObjectsEx(0, nullptr, 1, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+  }
+  return true;
+}
+
+// Dispatches messages until none has come for `quietMs`.
+void Settle(DWORD quietMs = 50) {
+  for (;;) {
+    win32app::Application()->ProcessMessages();
+    if (::MsgWaitForMultipleObjectsEx(0, nullptr, quietMs, QS_ALLINPUT, MWMO_INPUTAVAILABLE) ==
+        WAIT_TIMEOUT)
+      return;
+  }
+}
+
+// Lets the area paint what it has to, now.
+void Painted(HWND window) {
+  ::UpdateWindow(window);
+  ::GdiFlush();
+}
+
+// Holds Ctrl down, as the thread's keyboard state tells the area, while
+// `key` goes to the window.
+void PressWithControl(HWND window, WPARAM key) {
+  BYTE keys[256];
+  ::GetKeyboardState(keys);
+  keys[VK_CONTROL] = 0x80;
+  ::SetKeyboardState(keys);
+  ::SendMessageW(window, WM_KEYDOWN, key, 1);
+  ::SendMessageW(window, WM_KEYUP, key, 0xC0000001);
+  keys[VK_CONTROL] = 0;
+  ::SetKeyboardState(keys);
+}
+
+// One line of Base64 characters and a CR LF, one byte per character, as a
+// picture's text is kept.
+textarea::TextStorage Base64Text(TextIndex characters) {
+  static const char alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  textarea::TextStorage text;
+  std::uint8_t* out = text.resizeLatin1(characters + 2);
+  std::uint32_t state = 2463534242u;
+  for (TextIndex i = 0; i < characters; ++i) {
+    state ^= state << 13;
+    state ^= state >> 17;
+    state ^= state << 5;
+    out[i] = static_cast<std::uint8_t>(alphabet[state & 63]);
+  }
+  out[characters] = '\r';
+  out[characters + 1] = '\n';
+  return text;
+}
+
+// Random bytes: a compressed picture looks like this to the coder.
+std::string RandomPicture(std::size_t bytes) {
+  std::mt19937_64 random(50);
+  std::string picture(bytes, '\0');
+  for (std::size_t i = 0; i + 8 <= bytes; i += 8) {
+    const auto word = random();
+    std::memcpy(&picture[i], &word, 8);
+  }
+  return picture;
+}
+
+std::string ReadFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+// The size of the file now, -1 when there is none.
+long long FileSize(const fs::path& path) {
+  WIN32_FILE_ATTRIBUTE_DATA data;
+  if (!::GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data)) return -1;
+  return (static_cast<long long>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+}
+
+void EmptyClipboard() {
+  if (!::OpenClipboard(nullptr)) Fail("cannot open the clipboard");
+  ::EmptyClipboard();
+  ::CloseClipboard();
+}
+
+// The characters on the clipboard as text, -1 when it holds none.
+long long ClipboardCharacters() {
+  long long count = -1;
+  if (!::OpenClipboard(nullptr)) return count;
+  if (HANDLE block = ::GetClipboardData(CF_UNICODETEXT)) {
+    if (const auto* units = static_cast<const wchar_t*>(::GlobalLock(block))) {
+      const std::size_t room = ::GlobalSize(block) / sizeof(wchar_t);
+      count = std::find(units, units + room, L'\0') - units;
+      ::GlobalUnlock(block);
+    }
+  }
+  ::CloseClipboard();
+  return count;
+}
+
+const char* WineVersion() {
+  using Version = const char*(CDECL*)();
+  HMODULE ntdll = ::GetModuleHandleW(L"ntdll.dll");
+  // Through void*, as every cast of GetProcAddress's answer must go.
+  const auto version = ntdll ? reinterpret_cast<Version>(reinterpret_cast<void*>(
+                                   ::GetProcAddress(ntdll, "wine_get_version")))
+                             : nullptr;
+  return version ? version() : nullptr;
+}
+
+struct Results {
+  Figures setPainted, setLaidOut, repaint, keystroke, selectAll, copyAll;
+  Figures freshBlock, clipboardHandOver;
+  Figures pictureToText, pictureToTextLaidOut, textToPicture;
+};
+
+class Bench {
+ public:
+  Bench() : picturePath_(test::FreshFolder() / "picture.bin"), picture_(RandomPicture(kPictureBytes)) {
+    std::ofstream(picturePath_, std::ios::binary).write(picture_.data(), picture_.size());
+    if (FileSize(picturePath_) != static_cast<long long>(kPictureBytes))
+      Fail("cannot write the picture");
+    win32app::Application()->CreateForm(win32app::Form1);
+    form_ = win32app::Form1;
+    form_->Shell = &shell_;
+    form_->OpenPictureDialog1->SetShowDialog(test::ScriptedDialog::Show);
+    form_->Show();
+    ::SetForegroundWindow(form_->Handle());
+    memo_ = form_->Memo1->Handle();
+    area_ = TextBufferWindow::of(memo_);
+    Settle();
+  }
+
+  ~Bench() {
+    win32app::Application()->ReleaseMainForm();
+    delete form_;
+    win32app::Form1 = nullptr;
+    std::error_code ignored;
+    fs::remove(picturePath_, ignored);
+    fs::remove(TempPng(), ignored);
+  }
+
+  void Run(Results& results) {
+    TextArea(results);
+    Actions(results);
+    if (!boxes_.shown.empty()) Fail("the window showed an error box");
+  }
+
+  TextIndex Rows() { return area_->rowCount(); }
+
+ private:
+  static fs::path TempPng() { return test::FreshFolder() / "temp.png"; }
+
+  void TextArea(Results& results) {
+    form_->Memo1->Clear();
+    ::SetFocus(memo_);
+    textarea::TextStorage text = Base64Text(kCharacters);
+    Settle();
+
+    const Clock::time_point set = Clock::now();
+    area_->document().setText(std::move(text));
+    Painted(memo_);
+    results.setPainted.Add(MillisecondsSince(set));
+    if (!PumpUntil([this] { return area_->isLaidOut(); })) Fail("the layout did not complete");
+    results.setLaidOut.Add(MillisecondsSince(set));
+    if (area_->document().size() != kCharacters + 2) Fail("the text was not set");
+    Settle();
+
+    PressWithControl(memo_, VK_END);
+    Painted(memo_);
+    Settle();
+    // What any paint of the area costs, with nothing changed.
+    Figures paints;
+    for (int paint = 0; paint < kKeystrokes; ++paint) {
+      const Clock::time_point invalidated = Clock::now();
+      ::InvalidateRect(memo_, nullptr, FALSE);
+      Painted(memo_);
+      paints.Add(MillisecondsSince(invalidated));
+      Settle(20);
+    }
+    results.repaint.Add(paints.Median());
+    Figures keys;
+    for (int key = 0; key < kKeystrokes; ++key) {
+      const Clock::time_point typed = Clock::now();
+      ::SendMessageW(memo_, WM_CHAR, L'a', 1);
+      Painted(memo_);
+      keys.Add(MillisecondsSince(typed));
+      Settle(20);
+    }
+    results.keystroke.Add(keys.Median());
+    if (area_->document().size() != kCharacters + 2 + kKeystrokes) Fail("the keys did not arrive");
+
+    EmptyClipboard();
+    Settle();
+    const Clock::time_point copy = Clock::now();
+    PressWithControl(memo_, 'A');
+    Painted(memo_);
+    results.selectAll.Add(MillisecondsSince(copy));
+    ::SendMessageW(memo_, WM_COPY, 0, 0);
+    const bool held = ::IsClipboardFormatAvailable(CF_UNICODETEXT);
+    results.copyAll.Add(MillisecondsSince(copy));
+    if (!held || ClipboardCharacters() != area_->document().size())
+      Fail("the clipboard does not hold the whole text");
+    EmptyClipboard();
+    PressWithControl(memo_, VK_END);
+    Settle();
+    ClipboardYardsticks(area_->document().size(), results);
+  }
+
+  // What any program pays for a copy of that size: a fresh block of the
+  // text's UTF-16 bytes written once, and a filled block handed to the
+  // clipboard.
+  static void ClipboardYardsticks(TextIndex characters, Results& results) {
+    const std::size_t bytes = static_cast<std::size_t>(characters + 1) * sizeof(wchar_t);
+    const Clock::time_point allocated = Clock::now();
+    HGLOBAL block = ::GlobalAlloc(GMEM_MOVEABLE, bytes);
+    if (block == nullptr) Fail("no memory for the clipboard's block");
+    auto* units = static_cast<wchar_t*>(::GlobalLock(block));
+    std::fill(units, units + characters, L'A');
+    units[characters] = L'\0';
+    ::GlobalUnlock(block);
+    results.freshBlock.Add(MillisecondsSince(allocated));
+    if (!::OpenClipboard(nullptr)) Fail("cannot open the clipboard");
+    ::EmptyClipboard();
+    const Clock::time_point handed = Clock::now();
+    const bool held = ::SetClipboardData(CF_UNICODETEXT, block) != nullptr;
+    ::CloseClipboard();
+    results.clipboardHandOver.Add(MillisecondsSince(handed));
+    if (!held) Fail("the clipboard did not take the block");
+    EmptyClipboard();
+  }
+
+  void Actions(Results& results) {
+    // The text the window starts with, as before the first conversion.
+    form_->Memo1->Clear();
+    std::error_code ignored;
+    fs::remove(TempPng(), ignored);
+    test::ScriptedDialog::chosen = picturePath_.wstring();
+    Settle();
+
+    const Clock::time_point encode = Clock::now();
+    ::SendMessageW(form_->Button3, BM_CLICK, 0, 0);
+    Painted(memo_);
+    results.pictureToText.Add(MillisecondsSince(encode));
+    if (!PumpUntil([this] { return area_->isLaidOut(); })) Fail("the layout did not complete");
+    results.pictureToTextLaidOut.Add(MillisecondsSince(encode));
+    const TextIndex expected = static_cast<TextIndex>((kPictureBytes + 2) / 3 * 4 + 2);
+    if (area_->document().size() != expected) Fail("Button3 did not set the picture's text");
+    Settle();
+
+    const Clock::time_point decode = Clock::now();
+    ::SendMessageW(form_->Button4, BM_CLICK, 0, 0);
+    const bool complete = FileSize(TempPng()) == static_cast<long long>(kPictureBytes);
+    results.textToPicture.Add(MillisecondsSince(decode));
+    if (!complete || ReadFile(TempPng()) != picture_) Fail("temp.png is not the picture");
+    fs::remove(TempPng(), ignored);
+    Settle();
+  }
+
+  fs::path picturePath_;
+  std::string picture_;
+  win32app::TForm1* form_ = nullptr;
+  HWND memo_ = nullptr;
+  TextBufferWindow* area_ = nullptr;
+  test::RecordingShell shell_;
+  test::RecordingBoxes boxes_;
+};
+
+void Print(const char* what, const Figures& figures, const char* unit = "ms") {
+  std::printf("  %-52s %9.2f %s   (%.2f to %.2f)\n", what, figures.Median(), unit, figures.Min(),
+              figures.Max());
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const int runs = argc > 1 ? std::atoi(argv[1]) : 5;
+  if (runs < 1) Fail("usage: window_bench [RUNS]");
+  // The window writes temp.png beside the program: it runs from a fresh
+  // folder of its own.
+  if (const int copy = test::RunCopyInFreshFolder(); copy >= 0) return copy;
+
+  win32app::TApplication application(::GetModuleHandleW(nullptr));
+  application.Initialize();
+  application.SetMainFormOnTaskBar(true);
+  win32app::TStyleManager::TrySetStyle(u"Light", true);
+  application.SetTitle(design::kApplicationTitle);
+
+  Results results;
+  TextIndex rows = 0;
+  {
+    Bench bench;
+    for (int run = 0; run < runs; ++run) {
+      bench.Run(results);
+      std::printf("run %d done\n", run + 1);
+      std::fflush(stdout);
+    }
+    rows = bench.Rows();
+  }
+
+  const char* wine = WineVersion();
+  std::printf("Win32 window%s%s, %d runs, medians (range)\n", wine ? " under Wine " : "",
+              wine ? wine : "", runs);
+  std::printf("Memo1 with %lld characters (one line and CR LF), %lld rows:\n",
+              static_cast<long long>(kCharacters + 2), static_cast<long long>(rows));
+  Print("set through the document, painted", results.setPainted);
+  Print("set, idle layout complete", results.setLaidOut);
+  Print("the area painted again, nothing changed (median of 7)", results.repaint);
+  Print("keystroke at the end, painted (median of 7 a run)", results.keystroke);
+  Print("Ctrl+A, painted", results.selectAll);
+  Print("Ctrl+A and WM_COPY, on the clipboard", results.copyAll);
+  Print("  yardstick: a fresh block of the text's UTF-16 written", results.freshBlock);
+  Print("  yardstick: a filled block handed to the clipboard", results.clipboardHandOver);
+  std::printf("The actions, a %zu-byte picture of random bytes:\n", kPictureBytes);
+  Print("Button3 (picture to text), clicked until painted", results.pictureToText);
+  Print("Button3, idle layout complete", results.pictureToTextLaidOut);
+  Print("Button4 (text to temp.png), clicked until complete", results.textToPicture);
+  return 0;
+}

@@ -1,0 +1,80 @@
+#!/usr/bin/env bash
+# Pictures of the Windows program's main window as Wine draws it, frame
+# included: on a private X server with a window manager (JWM), in a Wine
+# prefix of its own for each scale, the window font (Tahoma) mapped to
+# WenQuanYi Micro Hei so that the Chinese shows, as in the end-to-end test.
+# Writes DIR/windows.png at 96 pixels per inch and DIR/windows@2x.png at 192
+# (the prefix's LogPixels). Needs ImageMagick (import, convert) besides what
+# scripts/deps.sh installs with QUENDEREL_WINDOWS=1.
+#
+#   scripts/windows-screenshots.sh DIR QUENDEREL.EXE
+set -euo pipefail
+
+[ $# -eq 2 ] || { echo "usage: $0 DIR QUENDEREL.EXE" >&2; exit 2; }
+wine=/usr/lib/wine/wine64 wineserver=/usr/lib/wine/wineserver
+needed=(jwm xwininfo identify)
+source "$(dirname "$0")/../tests/e2e/lib.sh" --screenshots "$1" "$2"
+mkdir -p "$shots"
+mv "$run_dir/quenderel" "$run_dir/quenderel.exe"
+
+start_x_server
+start_window_manager
+
+export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
+stop_wine() { [ -z "${WINEPREFIX:-}" ] || "$wineserver" -k 2>/dev/null || true; }
+trap 'stop_wine; cleanup' EXIT
+
+# A prefix made for the scale, its first start (6 s and more) taken before
+# the program's.
+make_prefix() {
+  local dpi=$1
+  export WINEPREFIX=$tmp/prefix-$dpi
+  mkdir -p "$WINEPREFIX"
+  "$wine" wineboot --init >/dev/null 2>&1 || fail "wineboot failed"
+  "$wine" reg add 'HKCU\Software\Wine\Fonts\Replacements' /v Tahoma /d 'WenQuanYi Micro Hei' /f \
+    >/dev/null 2>&1
+  "$wine" reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$dpi" /f \
+    >/dev/null 2>&1
+  "$wine" cmd /c exit >/dev/null 2>&1
+}
+
+# The window manager's frame around the program's window.
+frame_of() { xwininfo -tree -id "$1" | sed -n 's/^ *Parent window id: \(0x[0-9a-f]*\).*/\1/p'; }
+
+# Starts the program, captures its framed window once it is drawn, and ends
+# the prefix's programs.
+shoot() {
+  local name=$1
+  rm -f "$tmp/app.pid" "$tmp/app.rc"
+  (
+    env -i PATH="$tmp/bin:$PATH" HOME="$tmp/home" LANG=C.UTF-8 DISPLAY="$DISPLAY" \
+      XAUTHORITY="$XAUTHORITY" WINEPREFIX="$WINEPREFIX" WINEDEBUG=-all \
+      WINEDLLOVERRIDES="$WINEDLLOVERRIDES" "$wine" "$run_dir/quenderel.exe" >>"$tmp/app.log" 2>&1 &
+    echo $! >"$tmp/app.pid"
+    rc=0
+    wait $! || rc=$?
+    echo "$rc" >"$tmp/app.rc"
+  ) &
+  wait_until "the program to start" 10 test -s "$tmp/app.pid"
+  app_pid=$(cat "$tmp/app.pid")
+  # Wine's start, and its wait for its COM service where that does not
+  # start, take seconds.
+  wait_until "the main window" 60 has_window '^Orvanta1\.0\.20150410$'
+  main=$(visible_window '^Orvanta1\.0\.20150410$')
+  activate "$main"
+  xdotool mousemove --sync 0 0
+  local frame
+  frame=$(frame_of "$main")
+  [ -n "$frame" ] || fail "no frame around the main window"
+  settled_capture "$frame" "$tmp/$name.ppm"
+  to_png "$tmp/$name.ppm" "$shots/$name.png"
+  log "wrote $shots/$name.png ($(identify -format '%w x %h' "$shots/$name.png"))"
+  stop_wine
+  wait_until "the program to end" 20 app_exited
+  app_pid=
+}
+
+make_prefix 96
+shoot windows
+make_prefix 192
+shoot windows@2x
