@@ -263,6 +263,19 @@ LRESULT TextBufferWindow::handleMessage(UINT message, WPARAM wParam, LPARAM lPar
     case WM_COPY:
       copy();
       return 0;
+    case WM_RENDERFORMAT:
+      if (wParam == CF_UNICODETEXT) renderCopy();
+      return 0;
+    case WM_RENDERALLFORMATS:
+      // Going away while the clipboard still waits for the text: it gets it now.
+      if (OpenClipboard(window_)) {
+        if (GetClipboardOwner() == window_) renderCopy();
+        CloseClipboard();
+      }
+      return 0;
+    case WM_DESTROYCLIPBOARD:
+      copied_ = TextStorage();
+      return 0;
     case WM_CUT:
       cut();
       return 0;
@@ -674,18 +687,28 @@ LRESULT TextBufferWindow::getText(WPARAM room, wchar_t* buffer) const {
   return static_cast<LRESULT>(length);
 }
 
-void TextBufferWindow::copy() const {
+void TextBufferWindow::copy() {
   const TextView selected = document_.selectedText();
   if (selected.empty() || !OpenClipboard(window_)) return;
+  // The text is handed over only when a program asks for it (delayed
+  // rendering): a big picture's text, in its compact form, is kept until
+  // then, and turned into the clipboard's UTF-16 once, by whoever pastes.
   EmptyClipboard();
-  if (HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, (selected.size() + 1) * sizeof(wchar_t))) {
+  copied_ = TextStorage(selected);
+  SetClipboardData(CF_UNICODETEXT, nullptr);
+  CloseClipboard();
+}
+
+void TextBufferWindow::renderCopy() {
+  if (copied_.empty()) return;
+  const TextView text = copied_.view();
+  if (HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, (text.size() + 1) * sizeof(wchar_t))) {
     auto* units = static_cast<wchar_t*>(GlobalLock(block));
-    selected.CopyUtf16(reinterpret_cast<char16_t*>(units));
-    units[selected.size()] = L'\0';
+    text.CopyUtf16(reinterpret_cast<char16_t*>(units));
+    units[text.size()] = L'\0';
     GlobalUnlock(block);
     if (SetClipboardData(CF_UNICODETEXT, block) == nullptr) GlobalFree(block);
   }
-  CloseClipboard();
 }
 
 void TextBufferWindow::cut() {

@@ -78,7 +78,9 @@ class TextBufferWindow final : private TextDocumentObserver {
   LRESULT getText(WPARAM room, wchar_t* buffer) const;
 
   // The clipboard.
-  void copy() const;
+  void copy();
+  // Puts the text copied last on the clipboard, which is open.
+  void renderCopy();
   void cut();
   void paste();
 
@@ -109,6 +111,7 @@ class TextBufferWindow final : private TextDocumentObserver {
   bool selecting_ = false;
   std::int64_t goalX_ = -1;  // x kept by Up and Down; -1 when unset
   wchar_t pendingHigh_ = 0;  // the first half of a pair typed in two messages
+  TextStorage copied_;       // the text on the clipboard until it is asked for
 };
 
 }  // namespace textarea

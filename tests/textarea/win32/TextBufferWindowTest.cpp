@@ -143,6 +143,18 @@ TEST_F(TextBufferWindowTest, CopyAndPasteGoThroughTheSystemsClipboard) {
   EXPECT_EQ(text(), L"\x4E2D\x6587 tex\x4E2D\x6587");
   key('X', {VK_CONTROL});  // nothing selected: nothing cut
   EXPECT_EQ(text(), L"\x4E2D\x6587 tex\x4E2D\x6587");
+
+  // The text is handed over when asked for, as it was when copied, and the
+  // clipboard keeps it when the area goes away before anyone asked.
+  SendMessageW(window_, EM_SETSEL, 0, 3);
+  SendMessageW(window_, WM_COPY, 0, 0);
+  setText(L"changed since");
+  DestroyWindow(window_);
+  ASSERT_TRUE(OpenClipboard(nullptr));
+  const auto* kept = static_cast<const wchar_t*>(GlobalLock(GetClipboardData(CF_UNICODETEXT)));
+  ASSERT_NE(kept, nullptr);
+  EXPECT_STREQ(kept, L"\x4E2D\x6587 ");
+  CloseClipboard();
 }
 
 TEST_F(TextBufferWindowTest, AReadOnlyAreaRefusesEveryEdit) {
