@@ -38,6 +38,14 @@ make_prefix() {
   "$wine" cmd /c exit >/dev/null 2>&1
 }
 
+# The program runs through Wine, in the scale's prefix.
+app_command=("$wine" "$run_dir/quenderel.exe")
+app_env() {
+  printf '%s\0' PATH="$tmp/bin:$PATH" HOME="$tmp/home" LANG=C.UTF-8 DISPLAY="$DISPLAY" \
+    XAUTHORITY="$XAUTHORITY" WINEPREFIX="$WINEPREFIX" WINEDEBUG=-all \
+    WINEDLLOVERRIDES="$WINEDLLOVERRIDES"
+}
+
 # The window manager's frame around the program's window.
 frame_of() { xwininfo -tree -id "$1" | sed -n 's/^ *Parent window id: \(0x[0-9a-f]*\).*/\1/p'; }
 
@@ -45,18 +53,7 @@ frame_of() { xwininfo -tree -id "$1" | sed -n 's/^ *Parent window id: \(0x[0-9a-
 # the prefix's programs.
 shoot() {
   local name=$1
-  rm -f "$tmp/app.pid" "$tmp/app.rc"
-  (
-    env -i PATH="$tmp/bin:$PATH" HOME="$tmp/home" LANG=C.UTF-8 DISPLAY="$DISPLAY" \
-      XAUTHORITY="$XAUTHORITY" WINEPREFIX="$WINEPREFIX" WINEDEBUG=-all \
-      WINEDLLOVERRIDES="$WINEDLLOVERRIDES" "$wine" "$run_dir/quenderel.exe" >>"$tmp/app.log" 2>&1 &
-    echo $! >"$tmp/app.pid"
-    rc=0
-    wait $! || rc=$?
-    echo "$rc" >"$tmp/app.rc"
-  ) &
-  wait_until "the program to start" 10 test -s "$tmp/app.pid"
-  app_pid=$(cat "$tmp/app.pid")
+  launch_app
   # Wine's start, and its wait for its COM service where that does not
   # start, take seconds.
   wait_until "the main window" 60 has_window '^Orvanta1\.0\.20150410$'

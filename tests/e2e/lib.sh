@@ -158,6 +158,10 @@ app_env() {
   fi
 }
 
+# The command that runs the program; a script may set it before starting it
+# (the Windows one runs it through Wine).
+app_command=("$run_dir/quenderel")
+
 # Starts the program with a clean environment plus the given VAR=value
 # settings; its exit code lands in $tmp/app.rc.
 launch_app() {
@@ -165,7 +169,7 @@ launch_app() {
   local env_settings
   mapfile -d '' env_settings < <(app_env)
   (
-    env -i "${env_settings[@]}" "$@" "$run_dir/quenderel" >>"$tmp/app.log" 2>&1 &
+    env -i "${env_settings[@]}" "$@" "${app_command[@]}" >>"$tmp/app.log" 2>&1 &
     echo $! >"$tmp/app.pid"
     rc=0
     wait $! || rc=$?

@@ -77,21 +77,7 @@ app_env() {
     XAUTHORITY="$XAUTHORITY" WINEPREFIX="$WINEPREFIX" WINEDEBUG=-all \
     WINEDLLOVERRIDES="$WINEDLLOVERRIDES"
 }
-launch_app() {
-  rm -f "$tmp/app.pid" "$tmp/app.rc"
-  local env_settings
-  mapfile -d '' env_settings < <(app_env)
-  (
-    env -i "${env_settings[@]}" "$wine" "$run_dir/quenderel.exe" "a file name that is ignored" \
-      >>"$tmp/app.log" 2>&1 &
-    echo $! >"$tmp/app.pid"
-    rc=0
-    wait $! || rc=$?
-    echo "$rc" >"$tmp/app.rc"
-  ) &
-  wait_until "the program to start" 10 test -s "$tmp/app.pid"
-  app_pid=$(cat "$tmp/app.pid")
-}
+app_command=("$wine" "$run_dir/quenderel.exe" "a file name that is ignored")
 # Wine's first start in a prefix, and its wait for its COM service where
 # that fails to start (on some machines, at start-up and again at exit),
 # take seconds: the waits allow for them.
