@@ -6,6 +6,7 @@
 // DecodeUtf16/<impl>/<characters> reads it so; both count what their 8-bit
 // forms count, so the figures compare directly. In peer mode (PeerBench.cpp)
 // the Base64 coders of simdutf and aklomp/base64 follow ours at each size.
+// Race/all times the race that picks the kernel, Race/<kernel> one of its runs.
 #include <benchmark/benchmark.h>
 #include <openssl/evp.h>
 
@@ -16,6 +17,7 @@
 
 #include "KernelInputs.h"
 #include "coder/kernels/Kernels.h"
+#include "coder/kernels/Race.h"
 #include "coder/kernels/ScalarKernel.h"
 
 namespace {
@@ -91,7 +93,28 @@ void RegisterPeers(std::size_t size) {
                                });
 }
 
+// The race that picks the kernel on first use, as Dispatch.cpp runs it, and
+// one of its runs on each kernel.
+void RegisterRace() {
+  std::vector<const Kernel*> vector;
+  for (const Kernel* kernel : coder::kernels::Available())
+    if (kernel != &coder::kernels::Scalar()) vector.push_back(kernel);
+  if (vector.empty()) return;
+  benchmark::RegisterBenchmark("Race/all", [vector](benchmark::State& state) {
+    for (auto _ : state)
+      benchmark::DoNotOptimize(coder::kernels::Fastest(vector, 16, coder::kernels::TimeCoding));
+  });
+  for (const Kernel* kernel : vector) {
+    benchmark::RegisterBenchmark(("Race/" + std::string(kernel->name)).c_str(),
+                                 [kernel](benchmark::State& state) {
+                                   for (auto _ : state)
+                                     benchmark::DoNotOptimize(coder::kernels::TimeCoding(*kernel));
+                                 });
+  }
+}
+
 [[maybe_unused]] const bool kRegistered = [] {
+  RegisterRace();
   for (const std::size_t size : bench::kKernelSizes) {
     for (const Kernel* kernel : coder::kernels::Available()) {
       RegisterKernel(std::string(kernel->name), *kernel, size);

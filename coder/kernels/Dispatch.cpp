@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "Kernels.h"
+#include "Race.h"
 #include "ScalarKernel.h"
 #include "SimdKernels.h"
 
@@ -25,11 +26,9 @@ std::uint64_t SavedState() {
   return (std::uint64_t{high} << 32) | low;
 }
 
-// Best first, scalar last: AVX-512, AVX2, scalar. A kernel needs both the
+// Widest first, scalar last: AVX-512, AVX2, scalar. A kernel needs both the
 // instructions its file is built with (CPUID: AVX2; AVX-512 F, BW, VL and
-// VBMI) and the operating system's support for their registers (XCR0). The
-// order is fixed, from the width of the registers, not measured on this
-// processor: the first kernel it supports is the one in use.
+// VBMI) and the operating system's support for their registers (XCR0).
 std::vector<const Kernel*> Supported() {
   std::vector<const Kernel*> best_first;
   unsigned a, b, c, d;
@@ -53,16 +52,25 @@ const std::vector<const Kernel*>& BestFirst() {
   return kernels;
 }
 
+// The vector kernels race (Race.h); the scalar one runs only where no vector
+// kernel can. The race costs a fraction of a millisecond, once.
+constexpr int kRaceRounds = 16;
+
+const Kernel& Raced() {
+  const std::span<const Kernel* const> supported = BestFirst();
+  const std::span<const Kernel* const> vector = supported.first(supported.size() - 1);
+  return vector.empty() ? kScalar : Fastest(vector, kRaceRounds, TimeCoding);
+}
+
 const Kernel& Choose() {
   const char* forced = std::getenv(std::string(kForceVariable).c_str());
-  if (forced != nullptr && *forced != '\0') {
-    if (const Kernel* k = Find(forced)) return *k;
-    std::fprintf(stderr, "%s=%s: no such kernel on this machine; using %.*s\n",
-                 std::string(kForceVariable).c_str(), forced,
-                 static_cast<int>(BestFirst().front()->name.size()),
-                 BestFirst().front()->name.data());
-  }
-  return *BestFirst().front();
+  if (forced == nullptr || *forced == '\0') return Raced();
+  if (const Kernel* k = Find(forced)) return *k;
+  const Kernel& fastest = Raced();
+  std::fprintf(stderr, "%s=%s: no such kernel on this machine; using %.*s\n",
+               std::string(kForceVariable).c_str(), forced, static_cast<int>(fastest.name.size()),
+               fastest.name.data());
+  return fastest;
 }
 
 }  // namespace

@@ -2,9 +2,10 @@
 //
 // Every kernel computes exactly what the scalar kernel computes; faster
 // kernels only change how. The kernel in use is chosen once, on first use:
-// the best one this processor and operating system support, unless the
-// environment variable QUENDEREL_CODER_KERNEL names one ("scalar", "avx2",
-// "avx512"), which tests and benchmarks use to reach each kernel.
+// of the vector kernels this processor and operating system support, the one
+// that codes fastest here in a short race (Race.h), unless the environment
+// variable QUENDEREL_CODER_KERNEL names one ("scalar", "avx2", "avx512"),
+// which tests and benchmarks use to reach each kernel.
 //
 // A kernel touches no byte outside its whole groups of input and output and
 // its table; input and output never overlap, so a kernel may write an output
