@@ -53,8 +53,11 @@ __m256i LoadInside(const std::uint8_t* src) {
 }
 __m256i SpreadInside() { return _mm256_setr_m128i(SpreadFrom0(), SpreadFrom4()); }
 
-// 24 bytes into 32 characters.
-__m256i EncodeBlock(__m256i in, __m256i spread_control) {
+// 24 bytes into 32 characters. This and the decoder's block helpers are
+// always inlined: put out of line, as the compiler may choose for a longer
+// one, each call builds its constants anew and the loop runs at about two
+// thirds of its speed.
+[[gnu::always_inline]] inline __m256i EncodeBlock(__m256i in, __m256i spread_control) {
   const __m256i spread = _mm256_shuffle_epi8(in, spread_control);
   // Fields 0 and 2 shifted down into the low byte of their word, fields 1 and
   // 3 shifted up into the high byte: one multiply each, per-word shift counts.
@@ -163,7 +166,7 @@ void EncodeAny(const std::uint8_t* src, std::size_t groups, Unit* dst) {
 }
 
 // 32 characters into 8 groups: each lane's 12 bytes in its low 12 bytes.
-__m256i DecodeLanes(__m256i in) {
+[[gnu::always_inline]] inline __m256i DecodeLanes(__m256i in) {
   // A byte is in the alphabet when the class bits of its high nibble meet
   // those of its low nibble: '+' (high 2, low B), digits (3, 0..9), 'A'..'O'
   // and 'a'..'o' (4 and 6, 1..F), 'P'..'Z' and 'p'..'z' (5 and 7, 0..A).
@@ -195,7 +198,7 @@ __m256i DecodeLanes(__m256i in) {
 }
 
 // 32 characters into 24 bytes, in the low 24 bytes.
-__m256i DecodeBlock(__m256i in) {
+[[gnu::always_inline]] inline __m256i DecodeBlock(__m256i in) {
   return _mm256_permutevar8x32_epi32(DecodeLanes(in), _mm256_setr_epi32(0, 1, 2, 4, 5, 6, 3, 7));
 }
 
