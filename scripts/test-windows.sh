@@ -13,6 +13,15 @@ QUENDEREL_WINDOWS=1 scripts/deps.sh
 
 source scripts/wine-session.sh
 
+# Whether this machine's kernel runs 32-bit x86 programs: one built without
+# IA-32 emulation refuses the 32-bit Wine loader with "Exec format error"
+# (status 126), and there the 32-bit tests cannot run at all.
+runs_32_bit_programs() {
+  local status=0
+  "$wine_dir/wine" --version >/dev/null 2>&1 || status=$?
+  [ "$status" -ne 126 ]
+}
+
 for bits in ${QUENDEREL_WINDOWS_TARGETS:-64 32}; do
   case $bits in
     64) toolchain=cmake/mingw-w64-x86_64.cmake ;;
@@ -23,5 +32,10 @@ for bits in ${QUENDEREL_WINDOWS_TARGETS:-64 32}; do
   cmake -S . -B "$build" -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Release \
     -DQUENDEREL_BUILD_APP=ON -DQUENDEREL_WARNINGS_AS_ERRORS=ON
   cmake --build "$build" -j"$(nproc)"
+  if [ "$bits" = 32 ] && ! runs_32_bit_programs; then
+    echo "SKIPPED: the 32-bit Windows tests: this machine's kernel cannot run 32-bit programs" \
+      "(no IA-32 emulation), so Wine cannot start them; $build is built, not tested." >&2
+    continue
+  fi
   scripts/run-ctest.sh "$build"
 done
