@@ -3,6 +3,7 @@
 // function compiled here can stand in for one used elsewhere.
 #include <immintrin.h>
 
+#include "LargeStores.h"
 #include "ScalarKernel.h"
 #include "SimdKernels.h"
 
@@ -99,8 +100,8 @@ void StoreText(char16_t* dst, __m256i text) {
                     _mm256_cvtepu8_epi16(_mm256_extracti128_si256(text, 1)));
 }
 
-// Beyond this many bytes of output the text would not stay in the caches
-// anyway: the encoder streams it to memory.
+// Beyond this many bytes of output the result would not stay in the caches
+// anyway: the kernels stream it to memory where that is faster (LargeStores.h).
 constexpr std::size_t kStreamAbove = std::size_t{16} << 20;
 
 // Encodes `groups` (8 or more) into `dst`, 8 groups a block. The blocks in
@@ -157,12 +158,33 @@ void EncodeBlocks(const std::uint8_t* src, std::size_t groups, Unit* dst) {
   if constexpr (stream) _mm_sfence();  // streamed stores ordered before any later store
 }
 
+// Each road's choice between streamed and plain stores for large outputs.
+template <class Unit>
+LargeStores encoder_stores;
+template <class Unit>
+LargeStores decoder_stores;
+
+template <class Unit>
+struct EncodeJob {
+  const std::uint8_t* src;
+  Unit* dst;
+};
+
+template <class Unit>
+void EncodeSlice(void* context, std::size_t first, std::size_t count, StoreMode mode) {
+  const auto& job = *static_cast<const EncodeJob<Unit>*>(context);
+  if (mode == StoreMode::kStreamed)
+    return EncodeBlocks<true>(job.src + 3 * first, count, job.dst + 4 * first);
+  EncodeBlocks<false>(job.src + 3 * first, count, job.dst + 4 * first);
+}
+
 template <class Unit>
 void EncodeAny(const std::uint8_t* src, std::size_t groups, Unit* dst) {
-  const bool stream = groups * 4 * sizeof(Unit) > kStreamAbove &&
-                      reinterpret_cast<std::uintptr_t>(dst) % (4 * sizeof(Unit)) == 0;
-  if (stream) return EncodeBlocks<true>(src, groups, dst);
-  EncodeBlocks<false>(src, groups, dst);
+  const bool large = groups * 4 * sizeof(Unit) > kStreamAbove &&
+                     reinterpret_cast<std::uintptr_t>(dst) % (4 * sizeof(Unit)) == 0;
+  if (!large) return EncodeBlocks<false>(src, groups, dst);
+  EncodeJob<Unit> job{src, dst};
+  encoder_stores<Unit>.Code(groups, 4 * sizeof(Unit), &EncodeSlice<Unit>, &job);
 }
 
 // 32 characters into 8 groups: each lane's 12 bytes in its low 12 bytes.
@@ -229,14 +251,14 @@ void StreamFourBlocks(const Unit* src, std::uint8_t* dst, Read read) {
 // Decodes `groups` (8 or more) from `src`, taking each block of 32 characters
 // from `read(src)`. A block writes 32 bytes to deliver 24 while the output has
 // room; the last block ends where the output ends, so it may write again
-// bytes already written. Output that would not stay in the caches is streamed
-// to memory from where it is 32-byte aligned, four blocks at a time, so that
-// no stream store overlaps another.
-template <class Unit, class Read>
+// bytes already written. With `stream` the output is streamed to memory
+// from where it is 32-byte aligned, four blocks at a time, so that no stream
+// store overlaps another.
+template <bool stream, class Unit, class Read>
 void DecodeBlocks(const Unit* src, std::size_t groups, std::uint8_t* dst, Read read) {
   const Unit* const last_src = src + (groups - 8) * 4;
   std::uint8_t* const last_dst = dst + (groups - 8) * 3;
-  if (groups * 3 > kStreamAbove) {
+  if constexpr (stream) {
     // 3 * 11 = 1 (mod 32): this many groups bring the output to a 32-byte
     // boundary, decoded a block at a time first.
     const std::size_t to_boundary = (32 - reinterpret_cast<std::uintptr_t>(dst) % 32) * 11 % 32;
@@ -260,6 +282,29 @@ void DecodeBlocks(const Unit* src, std::size_t groups, std::uint8_t* dst, Read r
   if (groups > 0) StoreInside(last_dst, DecodeBlock(read(last_src)));
 }
 
+template <class Unit, class Read>
+struct DecodeJob {
+  const Unit* src;
+  std::uint8_t* dst;
+  Read read;
+};
+
+template <class Unit, class Read>
+void DecodeSlice(void* context, std::size_t first, std::size_t count, StoreMode mode) {
+  const auto& job = *static_cast<const DecodeJob<Unit, Read>*>(context);
+  if (mode == StoreMode::kStreamed) {
+    return DecodeBlocks<true>(job.src + 4 * first, count, job.dst + 3 * first, job.read);
+  }
+  DecodeBlocks<false>(job.src + 4 * first, count, job.dst + 3 * first, job.read);
+}
+
+template <class Unit, class Read>
+void DecodeAny(const Unit* src, std::size_t groups, std::uint8_t* dst, Read read) {
+  if (groups * 3 <= kStreamAbove) return DecodeBlocks<false>(src, groups, dst, read);
+  DecodeJob<Unit, Read> job{src, dst, read};
+  decoder_stores<Unit>.Code(groups, 3, &DecodeSlice<Unit, Read>, &job);
+}
+
 // Narrowed with saturation: units above 255 become 255 and those of 0x8000
 // and above 0, both outside the alphabet like the "?" the 8-bit encoding
 // makes of them, so each decodes as 63 all the same.
@@ -279,7 +324,7 @@ void EncodeAvx2(const std::uint8_t* src, std::size_t groups, std::uint8_t* dst,
 void DecodeAvx2(const std::uint8_t* src, std::size_t groups, std::uint8_t* dst,
                 const std::uint8_t* values) {
   if (groups < 8 || !IsBase64ValuesHere(values)) return DecodeScalar(src, groups, dst, values);
-  DecodeBlocks(src, groups, dst, [](const std::uint8_t* in) { return Load(in); });
+  DecodeAny(src, groups, dst, [](const std::uint8_t* in) { return Load(in); });
 }
 
 void EncodeAvx2Utf16(const std::uint8_t* src, std::size_t groups, char16_t* dst,
@@ -293,7 +338,7 @@ void EncodeAvx2Utf16(const std::uint8_t* src, std::size_t groups, char16_t* dst,
 void DecodeAvx2Utf16(const char16_t* src, std::size_t groups, std::uint8_t* dst,
                      const std::uint8_t* values) {
   if (groups < 8 || !IsBase64ValuesHere(values)) return DecodeScalarUtf16(src, groups, dst, values);
-  DecodeBlocks(src, groups, dst, ReadUnits);
+  DecodeAny(src, groups, dst, ReadUnits);
 }
 
 }  // namespace coder::kernels
