@@ -1,8 +1,8 @@
 // How a kernel writes an output too large to stay in the caches: streamed
 // past them, which spares reading each line before it is written, or stored
 // as usual. Which is faster depends on the machine: streaming, the AVX2
-// kernels led their peers (which store plainly) by a sixth on one Zen 3
-// host, while on a Zen 5 host plain stores beat streaming by a tenth. So the
+// kernels led the public SIMD coders by a sixth on one Zen 3 host, while on
+// a Zen 5 host plain stores beat streaming by a tenth. So the
 // first large output of each road measures both.
 //
 // Compiled without any instruction set's flags, like Dispatch.cpp: the
