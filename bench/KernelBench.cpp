@@ -96,13 +96,13 @@ void RegisterPeers(std::size_t size) {
 // The race that picks the kernel on first use, as Dispatch.cpp runs it, and
 // one of its runs on each kernel.
 void RegisterRace() {
-  std::vector<const Kernel*> vector;
-  for (const Kernel* kernel : coder::kernels::Available())
-    if (kernel != &coder::kernels::Scalar()) vector.push_back(kernel);
+  const auto vector = coder::kernels::VectorKernels();
   if (vector.empty()) return;
   benchmark::RegisterBenchmark("Race/all", [vector](benchmark::State& state) {
-    for (auto _ : state)
-      benchmark::DoNotOptimize(coder::kernels::Fastest(vector, 16, coder::kernels::TimeCoding));
+    for (auto _ : state) {
+      benchmark::DoNotOptimize(
+          coder::kernels::Fastest(vector, coder::kernels::kRaceRounds, coder::kernels::TimeCoding));
+    }
   });
   for (const Kernel* kernel : vector) {
     benchmark::RegisterBenchmark(("Race/" + std::string(kernel->name)).c_str(),

@@ -54,12 +54,8 @@ const std::vector<const Kernel*>& BestFirst() {
 
 // The vector kernels race (Race.h); the scalar one runs only where no vector
 // kernel can. The race costs a fraction of a millisecond, once.
-constexpr int kRaceRounds = 16;
-
 const Kernel& Raced() {
-  const std::span<const Kernel* const> supported = BestFirst();
-  const std::span<const Kernel* const> vector = supported.first(supported.size() - 1);
-  return vector.empty() ? kScalar : Fastest(vector, kRaceRounds, TimeCoding);
+  return VectorKernels().empty() ? kScalar : Fastest(VectorKernels(), kRaceRounds, TimeCoding);
 }
 
 const Kernel& Choose() {
@@ -83,6 +79,10 @@ const Kernel& Active() {
 std::span<const Kernel* const> Available() {
   static const std::vector<const Kernel*> scalar_first(BestFirst().rbegin(), BestFirst().rend());
   return scalar_first;
+}
+
+std::span<const Kernel* const> VectorKernels() {
+  return std::span<const Kernel* const>(BestFirst()).first(BestFirst().size() - 1);
 }
 
 const Kernel* Find(std::string_view name) {

@@ -62,6 +62,10 @@ const Kernel& Active();
 // Every kernel this machine can run, scalar first.
 std::span<const Kernel* const> Available();
 
+// The vector kernels this machine can run, widest first: the candidates of
+// the race that picks the kernel in use.
+std::span<const Kernel* const> VectorKernels();
+
 // The kernel of that name when this machine can run it, else nullptr.
 const Kernel* Find(std::string_view name);
 

@@ -6,10 +6,9 @@ namespace coder::kernels {
 
 void LargeStores::Code(std::size_t groups, std::size_t bytes_per_group, CodeSlice code,
                        void* context) {
+  if (Known()) return code(context, 0, groups, Mode());
   const std::size_t slice = kSliceBytes / bytes_per_group;
-  if (Known() || groups < (2 * kRounds + 2) * slice) {
-    return code(context, 0, groups, Known() ? Mode() : StoreMode::kStreamed);
-  }
+  if (groups < (2 * kRounds + 2) * slice) return code(context, 0, groups, StoreMode::kStreamed);
   // A first slice untimed, in the mode of old, for whatever the start costs
   // (page walks, the prefetchers' warm-up); then rounds in turn, the order
   // swapped each round, so that a drift in speed meets both modes alike.

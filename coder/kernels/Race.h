@@ -11,6 +11,9 @@
 
 namespace coder::kernels {
 
+// The timed runs of each kernel in the race that picks the kernel in use.
+inline constexpr int kRaceRounds = 16;
+
 // One timed run of a kernel.
 using TimeRun = std::function<std::chrono::nanoseconds(const Kernel&)>;
 

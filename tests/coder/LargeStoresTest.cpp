@@ -43,7 +43,8 @@ constexpr StoreMode S = StoreMode::kStreamed, P = StoreMode::kPlain;
 TEST(LargeStores, TrialTakesTurnsThenCodesTheRestInTheFasterMode) {
   for (const StoreMode slow : {S, P}) {
     LargeStores stores;
-    Recorder recorder{slow, microseconds(2000), {}};
+    // Far above what a busy machine may take from the quick slices.
+    Recorder recorder{slow, microseconds(20000), {}};
     stores.Code(20, kGroupBytes, &Recorder::Code, &recorder);
     const StoreMode fast = slow == S ? P : S;
     const std::vector<Slice> expected{{0, 2, S}, {2, 2, S}, {4, 2, P},
