@@ -1,11 +1,7 @@
-// Peer mode (-DQUENDEREL_BENCH_PEERS): the Base64 coders of simdutf and of
-// aklomp/base64 on the inputs of the kernel benchmarks, as
-// Encode/<peer>/<input bytes> and Decode/<peer>/<input bytes>: each
-// library's own choice ("simdutf", "aklomp") and its AVX2 code forced
-// ("simdutf-haswell", "aklomp-avx2"). Both decoders reject what is outside the
-// alphabet, so the text is valid whole groups with no "=". Before its first
-// timing each benchmark checks that the peer's output equals our kernel's,
-// and ends the program if not.
+// Peer mode: the peers (Peers.h) on the inputs of the kernel benchmarks, as
+// Encode/<peer>/<input bytes> and Decode/<peer>/<input bytes>. Before its
+// first timing each benchmark checks that the peer's output equals our
+// kernel's, and ends the program if not.
 #include <libbase64.h>
 #include <simdutf.h>
 
@@ -17,15 +13,13 @@
 #include <utility>
 
 #include "KernelInputs.h"
+#include "Peers.h"
 
 namespace bench {
 namespace {
 
 using coder::kernels::kBase64Alphabet;
 using coder::kernels::kBase64Values;
-
-// Codes `size` bytes at `in` into `out`; returns the bytes written.
-using PeerCode = std::function<std::size_t(const char* in, std::size_t size, char* out)>;
 
 [[noreturn]] void Fail(const std::string& what) {
   std::fprintf(stderr, "coder_bench: %s\n", what.c_str());
@@ -105,32 +99,37 @@ PeerCode AklompDecode(int flags) {
 
 }  // namespace
 
-void RegisterBase64Peers(std::size_t size) {
-  // aklomp keeps the codec of its first call for every later automatic one,
-  // so that first call must be automatic, before any forced one.
-  static const bool aklomp_chose = [] {
+const std::vector<Peer>& Base64Peers() {
+  static const std::vector<Peer> peers = [] {
+    // aklomp keeps the codec of its first call for every later automatic one,
+    // so that first call must be automatic, before any forced one.
     char out[4];
     std::size_t written;
     base64_encode("abc", 3, out, &written, 0);
-    return true;
-  }();
-  (void)aklomp_chose;
 
-  RegisterPeer(
-      "simdutf", size,
-      [](const char* in, std::size_t size, char* out) {
-        return simdutf::binary_to_base64(in, size, out);
-      },
-      [](const char* in, std::size_t size, char* out) {
-        return Written(simdutf::base64_to_binary(in, size, out));
-      });
-  const simdutf::implementation* haswell = simdutf::get_available_implementations()["haswell"];
-  if (haswell != nullptr && haswell->supported_by_runtime_system())
-    RegisterPeer("simdutf-haswell", size, SimdutfEncode(haswell), SimdutfDecode(haswell));
-  RegisterPeer("aklomp", size, AklompEncode(0), AklompDecode(0));
-  if (__builtin_cpu_supports("avx2"))
-    RegisterPeer("aklomp-avx2", size, AklompEncode(BASE64_FORCE_AVX2),
-                 AklompDecode(BASE64_FORCE_AVX2));
+    std::vector<Peer> made;
+    made.push_back({"simdutf", false,
+                    [](const char* in, std::size_t size, char* out) {
+                      return simdutf::binary_to_base64(in, size, out);
+                    },
+                    [](const char* in, std::size_t size, char* out) {
+                      return Written(simdutf::base64_to_binary(in, size, out));
+                    }});
+    const simdutf::implementation* haswell = simdutf::get_available_implementations()["haswell"];
+    if (haswell != nullptr && haswell->supported_by_runtime_system())
+      made.push_back({"simdutf-haswell", true, SimdutfEncode(haswell), SimdutfDecode(haswell)});
+    made.push_back({"aklomp", false, AklompEncode(0), AklompDecode(0)});
+    if (__builtin_cpu_supports("avx2")) {
+      made.push_back(
+          {"aklomp-avx2", true, AklompEncode(BASE64_FORCE_AVX2), AklompDecode(BASE64_FORCE_AVX2)});
+    }
+    return made;
+  }();
+  return peers;
+}
+
+void RegisterBase64Peers(std::size_t size) {
+  for (const Peer& peer : Base64Peers()) RegisterPeer(peer.name, size, peer.encode, peer.decode);
 }
 
 }  // namespace bench
