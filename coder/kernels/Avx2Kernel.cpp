@@ -189,27 +189,29 @@ void EncodeAny(const std::uint8_t* src, std::size_t groups, Unit* dst) {
 
 // 32 characters into 8 groups: each lane's 12 bytes in its low 12 bytes.
 [[gnu::always_inline]] inline __m256i DecodeLanes(__m256i in) {
-  // A byte is in the alphabet when the class bits of its high nibble meet
-  // those of its low nibble: '+' (high 2, low B), digits (3, 0..9), 'A'..'O'
-  // and 'a'..'o' (4 and 6, 1..F), 'P'..'Z' and 'p'..'z' (5 and 7, 0..A).
-  // A byte of 128 or above finds no bits: the shuffle yields 0 for it. '/' is
-  // left out on purpose: its value 63 is the one every other byte gets.
+  // Within each high nibble the alphabet's bytes run in one piece, and each
+  // high nibble's constant moves the byte onto a window whose bytes, and
+  // only those, have their top bit set: the piece ends at 0xFF ('0'..'9',
+  // 'P'..'Z', 'p'..'z') or starts at 0x80 ('+', 'A'..'O', 'a'..'o'). Past '+'
+  // the window also takes ',' '-' '.' '/': their values come to 63 and more,
+  // and the cap at 63 gives each the value 63 it should have. Every other
+  // byte, 128 and above too, lands below the window and gets 63, the value
+  // of every byte outside the alphabet.
   const __m256i high = _mm256_and_si256(_mm256_srli_epi32(in, 4), _mm256_set1_epi8(0x0F));
-  const __m256i high_class = _mm256_shuffle_epi8(
-      Repeat(_mm_setr_epi8(0, 0, 1, 2, 4, 8, 4, 8, 0, 0, 0, 0, 0, 0, 0, 0)), high);
-  const __m256i low_class =
-      _mm256_shuffle_epi8(Repeat(_mm_setr_epi8(0xA, 0xE, 0xE, 0xE, 0xE, 0xE, 0xE, 0xE, 0xE, 0xE,
-                                               0xC, 0x5, 0x4, 0x4, 0x4, 0x4)),
-                          in);
-  const __m256i outside =
-      _mm256_cmpeq_epi8(_mm256_and_si256(high_class, low_class), _mm256_setzero_si256());
+  const __m256i window = _mm256_add_epi8(
+      in, _mm256_shuffle_epi8(
+              Repeat(_mm_setr_epi8(0, 0, 0x80 - '+', char(0xFF - '9'), 0x80 - 'A', char(0xFF - 'Z'),
+                                   0x80 - 'a', char(0xFF - 'z'), char(0x80), 0x70, 0x60, 0x50, 0x40,
+                                   0x30, 0x20, 0x10)),
+              high));
   // Inside the alphabet the value is the byte plus a constant of its high nibble.
   const __m256i shift =
       _mm256_shuffle_epi8(Repeat(_mm_setr_epi8(0, 0, 62 - '+', 52 - '0', -'A', -'A', 26 - 'a',
                                                26 - 'a', 0, 0, 0, 0, 0, 0, 0, 0)),
                           high);
-  const __m256i value =
-      _mm256_blendv_epi8(_mm256_add_epi8(in, shift), _mm256_set1_epi8(63), outside);
+  const __m256i sixty_three = _mm256_set1_epi8(63);
+  const __m256i value = _mm256_blendv_epi8(
+      sixty_three, _mm256_min_epu8(_mm256_add_epi8(in, shift), sixty_three), window);
 
   // Join the four 6-bit values of a group into 24 bits, then keep three bytes
   // of each dword, most significant first.
