@@ -3,8 +3,6 @@
 #include <QIcon>
 #include <QWidget>
 
-#include <new>
-
 #include "app/ErrorBox.h"
 #include "platform/Errors.h"
 
@@ -46,15 +44,7 @@ bool TApplication::notify(QObject* receiver, QEvent* event) {
 TApplication* Application() { return dynamic_cast<TApplication*>(QCoreApplication::instance()); }
 
 QString ErrorMessage(std::exception_ptr Error) {
-  try {
-    std::rethrow_exception(Error);
-  } catch (const std::bad_alloc&) {
-    return QString::fromUtf8(platform::EOutOfMemory().what());
-  } catch (const std::exception& e) {
-    return QString::fromUtf8(e.what());
-  } catch (...) {
-    return QStringLiteral("Unknown error");
-  }
+  return QString::fromStdString(platform::ErrorText(Error));
 }
 
 }  // namespace app

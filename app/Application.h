@@ -59,8 +59,7 @@ class TApplication : public QApplication {
 // The application object, while one exists.
 TApplication* Application();
 
-// The text an error shows: its own message, "Out of memory" for exhausted
-// memory.
+// The text an error shows (platform::ErrorText).
 QString ErrorMessage(std::exception_ptr Error);
 
 // Wraps an event handler so that an error escaping it reaches the default

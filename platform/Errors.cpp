@@ -1,5 +1,7 @@
 #include "Errors.h"
 
+#include <new>
+
 #include "FileNames.h"
 #include "SystemMessage.h"
 
@@ -18,6 +20,18 @@ EFOpenError::EFOpenError(const std::string& path, const std::string& reason)
 
 EFCreateError::EFCreateError(const std::string& path, const std::string& reason)
     : EFileStreamError(QuotedPathMessage("create", path, reason)) {}
+
+std::string ErrorText(std::exception_ptr error) {
+  try {
+    std::rethrow_exception(error);
+  } catch (const std::bad_alloc&) {
+    return EOutOfMemory().what();
+  } catch (const std::exception& e) {
+    return e.what();
+  } catch (...) {
+    return "Unknown error";
+  }
+}
 
 std::string CutSystemText(std::string text) {
   while (!text.empty() &&

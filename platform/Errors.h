@@ -1,6 +1,7 @@
 // The error types of the run-time layer and the messages they carry.
 #pragma once
 
+#include <exception>
 #include <stdexcept>
 #include <string>
 
@@ -77,6 +78,10 @@ class EFCreateError : public EFileStreamError {
 
 inline constexpr const char* kMemoryStreamExpandError =
     "Out of memory while expanding memory stream";
+
+// The text an error shows a user: its own message, "Out of memory" for
+// exhausted memory, "Unknown error" for what is no std::exception.
+std::string ErrorText(std::exception_ptr error);
 
 // The system's text for one of its error codes (an errno value on POSIX, a
 // GetLastError value on Windows), with trailing spaces, line breaks and full

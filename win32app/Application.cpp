@@ -4,34 +4,22 @@
 #include <objbase.h>
 
 #include <filesystem>
-#include <new>
 
 #include "platform/Errors.h"
 #include "platform/FileNames.h"
 #include "platform/win32/WideText.h"
 #include "textarea/win32/TextBufferAccessible.h"
-#include "win32app/ErrorBox.h"
 #include "win32app/DesignText.h"
+#include "win32app/ErrorBox.h"
 
 namespace win32app {
 namespace {
 
 TApplication* instance = nullptr;
 
-// The text an error shows: its own message, "Out of memory" for exhausted
-// memory.
+// The text an error shows (platform::ErrorText).
 std::u16string ErrorMessage(std::exception_ptr Error) {
-  std::string message;
-  try {
-    std::rethrow_exception(Error);
-  } catch (const std::bad_alloc&) {
-    message = platform::EOutOfMemory().what();
-  } catch (const std::exception& e) {
-    message = e.what();
-  } catch (...) {
-    message = "Unknown error";
-  }
-  return std::u16string(Utf16Of(platform::Widen(message)));
+  return std::u16string(Utf16Of(platform::Widen(platform::ErrorText(Error))));
 }
 
 }  // namespace

@@ -1,7 +1,10 @@
 // The system's error texts are cut the same way on every system before they
-// follow a message of ours.
+// follow a message of ours, and every error a user meets has a text.
 #include <gtest/gtest.h>
 
+#include <exception>
+#include <new>
+#include <stdexcept>
 #include <string>
 
 #include "platform/Errors.h"
@@ -28,6 +31,16 @@ TEST(SystemErrorText, IsNeverEmptyAndEndsInNoStop) {
   ASSERT_FALSE(text.empty());
   EXPECT_NE(text.back(), '.');
   EXPECT_NE(text.back(), '\n');
+}
+
+TEST(ErrorText, GivesEveryErrorAText) {
+  const std::pair<std::exception_ptr, std::string> cases[] = {
+      {std::make_exception_ptr(std::bad_alloc()), "Out of memory"},
+      {std::make_exception_ptr(platform::EReadError()), "Stream read error"},
+      {std::make_exception_ptr(std::runtime_error("Disk full")), "Disk full"},
+      {std::make_exception_ptr(42), "Unknown error"},
+  };
+  for (const auto& [error, text] : cases) EXPECT_EQ(platform::ErrorText(error), text);
 }
 
 }  // namespace
