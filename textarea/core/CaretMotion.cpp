@@ -25,6 +25,11 @@ Caret caretInRow(const TextBufferLayout& layout, TextIndex row, std::int64_t x) 
   return {position, position == layout.rowEnd(row) && layout.wraps(row)};
 }
 
+TextIndex rowAtY(const TextBufferLayout& layout, TextIndex topRow, int rowHeight, int y) {
+  const int rows = y < 0 ? (y - rowHeight + 1) / rowHeight : y / rowHeight;
+  return std::clamp<TextIndex>(topRow + rows, 0, layout.rowCount() - 1);
+}
+
 Caret moveCaret(const TextBufferLayout& layout, TextView text, Selection selection, Motion motion,
                 bool select, TextIndex pageRows, std::int64_t* goalX) {
   const TextIndex cursor = selection.cursor;

@@ -42,6 +42,11 @@ struct Selection {
 // The caret place in `row` nearest to `x`.
 Caret caretInRow(const TextBufferLayout& layout, TextIndex row, std::int64_t x);
 
+// The row under a point `y` pixels below the top of the rows on screen, the
+// first of which is `topRow`, each `rowHeight` high: rounded down for points
+// above the text too, then kept to the layout's rows.
+TextIndex rowAtY(const TextBufferLayout& layout, TextIndex topRow, int rowHeight, int y);
+
 // Where `motion` takes the caret of `selection`, extending it when
 // `select`; Left and Right without `select` go to that end of a selection.
 // A page is `pageRows` rows. Up, Down and the page keys keep the x in

@@ -705,13 +705,8 @@ qsizetype TextBufferEdit::caretRow() const {
 
 TextBufferEdit::Caret TextBufferEdit::caretAt(QPoint point) const {
   ensureLayout();
-  const int height = metrics_->rowHeight();
-  const int offset = point.y() - kTopMargin;
-  // Rounds down for points above the viewport too.
-  const qsizetype row =
-      std::clamp<qsizetype>(verticalScrollBar()->value() +
-                                (offset < 0 ? (offset - height + 1) / height : offset / height),
-                            0, layout_.rowCount() - 1);
+  const qsizetype row = textarea::rowAtY(layout_, verticalScrollBar()->value(),
+                                         metrics_->rowHeight(), point.y() - kTopMargin);
   return textarea::caretInRow(layout_, row,
                               units(point.x() - kTextMargin + horizontalScrollBar()->value()));
 }

@@ -860,12 +860,8 @@ void TextBufferWindow::setCaret(TextIndex cursor, TextIndex anchor, bool trailin
 
 Caret TextBufferWindow::caretAt(POINT point) {
   ensureLayout();
-  const int height = font_->rowHeight();
-  const int offset = point.y - kTopMargin;
-  // Rounds down for points above the window too.
-  const TextIndex row = std::clamp<TextIndex>(
-      scrollPosition(SB_VERT) + (offset < 0 ? (offset - height + 1) / height : offset / height), 0,
-      layout_.rowCount() - 1);
+  const TextIndex row =
+      rowAtY(layout_, scrollPosition(SB_VERT), font_->rowHeight(), point.y - kTopMargin);
   return caretInRow(layout_, row, units(point.x - kTextMargin + scrollPosition(SB_HORZ)));
 }
 

@@ -118,4 +118,16 @@ TEST(CaretMotion, APointBesideARowsEndPutsTheCaretThere) {
   }
 }
 
+TEST(CaretMotion, APointAboveOrBelowTheRowsFindsTheNearestRow) {
+  Laid laid(std::u16string(30, u'a'), 10 * kA);  // three rows
+  const struct {
+    TextIndex top;
+    int y;
+    TextIndex row;
+  } cases[] = {{0, 0, 0},   {0, 9, 0},   {0, 10, 1},  {1, 0, 1},  {2, -1, 1},
+               {2, -10, 1}, {2, -11, 0}, {1, -11, 0}, {0, 25, 2}, {0, 1000, 2}};
+  for (const auto& [top, y, row] : cases)
+    EXPECT_EQ(textarea::rowAtY(laid.layout, top, 10, y), row) << top << " " << y;
+}
+
 }  // namespace
