@@ -131,20 +131,22 @@ void EncodeBlocks(const std::uint8_t* src, std::size_t groups, Unit* dst) {
   src += 3 * step, dst += 4 * step, groups -= step;
   // Independent blocks a round, each round's input loaded during the round
   // before it, so that the encoding never waits for a load; then one block at
-  // a time while 28 bytes are left to read.
+  // a time while 28 bytes are left to read. The loop takes two rounds, the
+  // loads of each into the registers the other has just used: held over in
+  // one set, the loads would cost a register copy a block, a twelfth more
+  // work on processors that do not rename the copies away.
   constexpr std::size_t kRound = sizeof(Unit) == 1 ? 3 : 4;
-  if (groups >= 2 * 8 * kRound + 2) {
-    __m256i next[kRound];
-    for (std::size_t i = 0; i < kRound; ++i) next[i] = LoadAround(src + 24 * i);
-    for (; groups >= 2 * 8 * kRound + 2;
-         groups -= 8 * kRound, src += 24 * kRound, dst += 32 * kRound) {
-      __m256i in[kRound];
-      for (std::size_t i = 0; i < kRound; ++i) {
-        in[i] = next[i];
-        next[i] = LoadAround(src + 24 * (kRound + i));
-      }
+  if (groups >= 3 * 8 * kRound + 2) {
+    __m256i first[kRound], second[kRound];
+    for (std::size_t i = 0; i < kRound; ++i) first[i] = LoadAround(src + 24 * i);
+    for (; groups >= 3 * 8 * kRound + 2;
+         groups -= 16 * kRound, src += 48 * kRound, dst += 64 * kRound) {
+      for (std::size_t i = 0; i < kRound; ++i) second[i] = LoadAround(src + 24 * (kRound + i));
       for (std::size_t i = 0; i < kRound; ++i)
-        StoreText<stream>(dst + 32 * i, EncodeBlock(in[i], SpreadAround()));
+        StoreText<stream>(dst + 32 * i, EncodeBlock(first[i], SpreadAround()));
+      for (std::size_t i = 0; i < kRound; ++i) first[i] = LoadAround(src + 24 * (2 * kRound + i));
+      for (std::size_t i = 0; i < kRound; ++i)
+        StoreText<stream>(dst + 32 * (kRound + i), EncodeBlock(second[i], SpreadAround()));
     }
   }
   for (; groups >= 10; groups -= 8, src += 24, dst += 32) {
