@@ -133,7 +133,7 @@ void EncodeBlocks(const std::uint8_t* src, std::size_t groups, Unit* dst) {
   // before it, so that the encoding never waits for a load; then one block at
   // a time while 28 bytes are left to read. The loop takes two rounds, the
   // loads of each into the registers the other has just used: held over in
-  // one set, the loads would cost a register copy a block, a twelfth more
+  // one set, the loads would cost a register copy a block, an eleventh more
   // work on processors that do not rename the copies away.
   constexpr std::size_t kRound = sizeof(Unit) == 1 ? 3 : 4;
   if (groups >= 3 * 8 * kRound + 2) {
