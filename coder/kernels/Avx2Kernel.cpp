@@ -3,6 +3,8 @@
 // function compiled here can stand in for one used elsewhere.
 #include <immintrin.h>
 
+#include <type_traits>
+
 #include "LargeStores.h"
 #include "ScalarKernel.h"
 #include "SimdKernels.h"
@@ -166,18 +168,17 @@ LargeStores encoder_stores;
 template <class Unit>
 LargeStores decoder_stores;
 
-template <class Unit>
-struct EncodeJob {
-  const std::uint8_t* src;
-  Unit* dst;
-};
-
-template <class Unit>
-void EncodeSlice(void* context, std::size_t first, std::size_t count, StoreMode mode) {
-  const auto& job = *static_cast<const EncodeJob<Unit>*>(context);
-  if (mode == StoreMode::kStreamed)
-    return EncodeBlocks<true>(job.src + 3 * first, count, job.dst + 4 * first);
-  EncodeBlocks<false>(job.src + 3 * first, count, job.dst + 4 * first);
+// Codes a large output through `stores`, which calls back through a plain
+// function pointer: `code(first, count, stream)` codes groups
+// [first, first + count), `stream` a std::bool_constant.
+template <class Code>
+void CodeLarge(LargeStores& stores, std::size_t groups, std::size_t bytes_per_group, Code code) {
+  const CodeSlice slice = [](void* context, std::size_t first, std::size_t count, StoreMode mode) {
+    const Code& code = *static_cast<const Code*>(context);
+    if (mode == StoreMode::kStreamed) return code(first, count, std::true_type{});
+    code(first, count, std::false_type{});
+  };
+  stores.Code(groups, bytes_per_group, slice, &code);
 }
 
 template <class Unit>
@@ -185,8 +186,10 @@ void EncodeAny(const std::uint8_t* src, std::size_t groups, Unit* dst) {
   const bool large = groups * 4 * sizeof(Unit) > kStreamAbove &&
                      reinterpret_cast<std::uintptr_t>(dst) % (4 * sizeof(Unit)) == 0;
   if (!large) return EncodeBlocks<false>(src, groups, dst);
-  EncodeJob<Unit> job{src, dst};
-  encoder_stores<Unit>.Code(groups, 4 * sizeof(Unit), &EncodeSlice<Unit>, &job);
+  CodeLarge(encoder_stores<Unit>, groups, 4 * sizeof(Unit),
+            [src, dst](std::size_t first, std::size_t count, auto stream) {
+              EncodeBlocks<stream()>(src + 3 * first, count, dst + 4 * first);
+            });
 }
 
 // 32 characters into 8 groups: each lane's 12 bytes in its low 12 bytes.
@@ -287,26 +290,12 @@ void DecodeBlocks(const Unit* src, std::size_t groups, std::uint8_t* dst, Read r
 }
 
 template <class Unit, class Read>
-struct DecodeJob {
-  const Unit* src;
-  std::uint8_t* dst;
-  Read read;
-};
-
-template <class Unit, class Read>
-void DecodeSlice(void* context, std::size_t first, std::size_t count, StoreMode mode) {
-  const auto& job = *static_cast<const DecodeJob<Unit, Read>*>(context);
-  if (mode == StoreMode::kStreamed) {
-    return DecodeBlocks<true>(job.src + 4 * first, count, job.dst + 3 * first, job.read);
-  }
-  DecodeBlocks<false>(job.src + 4 * first, count, job.dst + 3 * first, job.read);
-}
-
-template <class Unit, class Read>
 void DecodeAny(const Unit* src, std::size_t groups, std::uint8_t* dst, Read read) {
   if (groups * 3 <= kStreamAbove) return DecodeBlocks<false>(src, groups, dst, read);
-  DecodeJob<Unit, Read> job{src, dst, read};
-  decoder_stores<Unit>.Code(groups, 3, &DecodeSlice<Unit, Read>, &job);
+  CodeLarge(decoder_stores<Unit>, groups, 3,
+            [src, dst, read](std::size_t first, std::size_t count, auto stream) {
+              DecodeBlocks<stream()>(src + 4 * first, count, dst + 3 * first, read);
+            });
 }
 
 // Narrowed with saturation: units above 255 become 255 and those of 0x8000
