@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <functional>
 #include <limits>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -42,8 +43,8 @@ double Median(std::vector<double> values) {
 // Runs every entrant on `in` into one buffer, checking once that each writes
 // `expected`, and sets the counters. A turn repeats the call until it has
 // read at least 1 MiB, so that even a 1 KiB input gets a turn the clock can time.
-void RunPaired(benchmark::State& state, const std::vector<Entrant>& entrants, const Bytes& in,
-               std::size_t consumed, const Bytes& expected) {
+void RunPaired(benchmark::State& state, const std::vector<Entrant>& entrants,
+               std::span<const std::uint8_t> in, const Bytes& expected) {
   const std::size_t calls = std::max<std::size_t>(1, (std::size_t{1} << 20) / in.size());
   const std::size_t rounds = in.size() > (std::size_t{16} << 20) ? 41 : 401;
   const std::size_t n = entrants.size();
@@ -72,7 +73,7 @@ void RunPaired(benchmark::State& state, const std::vector<Entrant>& entrants, co
       }
     }
   }
-  const double bytes = static_cast<double>(consumed * calls);
+  const double bytes = static_cast<double>(in.size() * calls);
   for (std::size_t e = 0; e < n; ++e)
     state.counters[entrants[e].name] = bytes / Median(seconds[e]) / 1e9;
   for (std::size_t e = 0; e < n; ++e) {
@@ -125,10 +126,10 @@ void RegisterPaired(std::size_t size) {
       ("Paired/Encode/" + bytes).c_str(),
       [size](benchmark::State& state) {
         const std::size_t groups = size / 3;
-        const Bytes in(RandomBytes(size).begin(), RandomBytes(size).begin() + groups * 3);
+        const std::span<const std::uint8_t> in(RandomBytes(size).data(), groups * 3);
         Bytes expected(groups * 4);
         coder::kernels::Scalar().encode(in.data(), groups, expected.data(), kBase64Alphabet.data());
-        RunPaired(state, Entrants(true, groups), in, in.size(), expected);
+        RunPaired(state, Entrants(true, groups), in, expected);
       })
       ->Iterations(1)
       ->Unit(benchmark::kMillisecond);
@@ -139,7 +140,7 @@ void RegisterPaired(std::size_t size) {
         Bytes expected(groups * 3);
         coder::kernels::Scalar().decode(Base64Text(size).data(), groups, expected.data(),
                                         kBase64Values.data());
-        RunPaired(state, Entrants(false, groups), Base64Text(size), size, expected);
+        RunPaired(state, Entrants(false, groups), Base64Text(size), expected);
       })
       ->Iterations(1)
       ->Unit(benchmark::kMillisecond);
