@@ -30,7 +30,7 @@ std::uint64_t SavedState() {
 // instructions its file is built with (CPUID: AVX2; AVX-512 F, BW, VL and
 // VBMI) and the operating system's support for their registers (XCR0).
 std::vector<const Kernel*> Supported() {
-  std::vector<const Kernel*> best_first;
+  std::vector<const Kernel*> widest_first;
   unsigned a, b, c, d;
   if (__get_cpuid(1, &a, &b, &c, &d) && (c & bit_OSXSAVE) && (c & bit_AVX) &&
       __get_cpuid_count(7, 0, &a, &b, &c, &d)) {
@@ -40,14 +40,14 @@ std::vector<const Kernel*> Supported() {
     const bool avx2 = ymm && (b & bit_AVX2);
     const bool avx512 = avx2 && zmm && (b & bit_AVX512F) && (b & bit_AVX512BW) &&
                         (b & bit_AVX512VL) && (c & bit_AVX512VBMI);
-    if (avx512) best_first.push_back(&kAvx512);
-    if (avx2) best_first.push_back(&kAvx2);
+    if (avx512) widest_first.push_back(&kAvx512);
+    if (avx2) widest_first.push_back(&kAvx2);
   }
-  best_first.push_back(&kScalar);
-  return best_first;
+  widest_first.push_back(&kScalar);
+  return widest_first;
 }
 
-const std::vector<const Kernel*>& BestFirst() {
+const std::vector<const Kernel*>& WidestFirst() {
   static const std::vector<const Kernel*> kernels = Supported();
   return kernels;
 }
@@ -77,16 +77,16 @@ const Kernel& Active() {
 }
 
 std::span<const Kernel* const> Available() {
-  static const std::vector<const Kernel*> scalar_first(BestFirst().rbegin(), BestFirst().rend());
+  static const std::vector<const Kernel*> scalar_first(WidestFirst().rbegin(), WidestFirst().rend());
   return scalar_first;
 }
 
 std::span<const Kernel* const> VectorKernels() {
-  return std::span<const Kernel* const>(BestFirst()).first(BestFirst().size() - 1);
+  return std::span<const Kernel* const>(WidestFirst()).first(WidestFirst().size() - 1);
 }
 
 const Kernel* Find(std::string_view name) {
-  for (const Kernel* k : BestFirst())
+  for (const Kernel* k : WidestFirst())
     if (k->name == name) return k;
   return nullptr;
 }
