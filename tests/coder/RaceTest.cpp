@@ -1,5 +1,6 @@
 // The race among kernels: the fastest best run wins, a tie goes to the
-// first candidate, and the rounds take turns.
+// first candidate, the rounds take turns, and the real timer times the
+// coding.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -8,6 +9,7 @@
 #include <vector>
 
 #include "coder/kernels/Race.h"
+#include "coder/kernels/ScalarKernel.h"
 
 namespace coder::kernels {
 namespace {
@@ -88,10 +90,23 @@ TEST(Race, SingleCandidateIsNotRun) {
   EXPECT_TRUE(times.runs().empty());
 }
 
-// The real race on this machine ends with a kernel it supports.
-TEST(Race, ActiveKernelIsSupportedHere) {
-  EXPECT_NE(Find(Active().name), nullptr);
-  EXPECT_GT(TimeCoding(Scalar()).count(), 0);
+// The scalar kernel's work done four times: a kernel the real timer must
+// find slower than the scalar one.
+void EncodeFourTimes(const std::uint8_t* src, std::size_t groups, std::uint8_t* dst,
+                     const std::uint8_t* alphabet) {
+  for (int i = 0; i < 4; ++i) EncodeScalar(src, groups, dst, alphabet);
+}
+void DecodeFourTimes(const std::uint8_t* src, std::size_t groups, std::uint8_t* dst,
+                     const std::uint8_t* values) {
+  for (int i = 0; i < 4; ++i) DecodeScalar(src, groups, dst, values);
+}
+
+// The real timer times the coding itself: the slowed kernel, first and so
+// winning any tie, loses to the scalar one.
+TEST(Race, RealTimerPicksTheFasterKernel) {
+  const Kernel slowed{"slowed", &EncodeFourTimes, &DecodeFourTimes, nullptr, nullptr};
+  const Kernel* candidates[] = {&slowed, &Scalar()};
+  EXPECT_EQ(Fastest(candidates, kRaceRounds, TimeCoding).name, Scalar().name);
 }
 
 }  // namespace
