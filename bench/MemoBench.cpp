@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "Median.h"
 #include "textarea/qt/TextBufferAccessible.h"
 #include "textarea/qt/TextBufferEdit.h"
 
@@ -86,11 +87,6 @@ double milliseconds(Clock::time_point start) {
   return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
 
-double median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  return values[values.size() / 2];
-}
-
 // The median time of five runs of `query`, which returns what it read so
 // that the read is not optimised away.
 template <typename Query>
@@ -103,7 +99,7 @@ double timeQuery(Query query) {
     times.push_back(milliseconds(start));
   }
   if (read < 0) std::printf("unexpected\n");
-  return median(times);
+  return bench::Median(times);
 }
 
 void press(QWidget* widget, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier,
@@ -155,7 +151,7 @@ struct Shown {
       painted();
       times.push_back(milliseconds(start));
     }
-    return median(times);
+    return bench::Median(times);
   }
 };
 
@@ -237,8 +233,8 @@ void benchTextBufferEdit(int megabytes) {
 
   std::printf("TextBufferEdit %2d MB picture: %lld chars, %lld rows, text %.0f MiB\n", megabytes,
               static_cast<long long>(characters + 2), static_cast<long long>(rows), textMb);
-  std::printf("  setText %8.1f ms   setText+paint %8.1f ms\n", median(setTimes),
-              median(shownTimes));
+  std::printf("  setText %8.1f ms   setText+paint %8.1f ms\n", bench::Median(setTimes),
+              bench::Median(shownTimes));
   std::printf("  keystroke at end + paint %6.2f ms\n", keystroke);
   std::printf("  Ctrl+End + paint %6.2f ms (%s)\n", toEnd,
               atEnd ? "at the last row" : "NOT at end");

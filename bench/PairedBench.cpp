@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "KernelInputs.h"
+#include "Median.h"
 #include "Peers.h"
 
 namespace bench {
@@ -34,11 +35,6 @@ struct Entrant {
   enum Kind { kOurs, kAvx2Peer, kOtherPeer } kind;
   std::function<void(const std::uint8_t* in, std::uint8_t* out)> run;
 };
-
-double Median(std::vector<double> values) {
-  std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
-  return values[values.size() / 2];
-}
 
 // Runs every entrant on `in` into one buffer, checking once that each writes
 // `expected`, and sets the counters. A turn repeats the call until it has

@@ -33,6 +33,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/Median.h"
 #include "design/Product.h"
 #include "tests/win32app/FreshFolder.h"
 #include "tests/win32app/StandIns.h"
@@ -65,11 +66,7 @@ double MillisecondsSince(Clock::time_point start) {
 struct Figures {
   std::vector<double> values;
   void Add(double value) { values.push_back(value); }
-  double Median() const {
-    std::vector<double> sorted = values;
-    std::sort(sorted.begin(), sorted.end());
-    return sorted[sorted.size() / 2];
-  }
+  double Median() const { return bench::Median(values); }
   double Min() const { return *std::min_element(values.begin(), values.end()); }
   double Max() const { return *std::max_element(values.begin(), values.end()); }
 };
@@ -201,7 +198,8 @@ struct Results {
 
 class Bench {
  public:
-  Bench() : picturePath_(test::FreshFolder() / "picture.bin"), picture_(RandomPicture(kPictureBytes)) {
+  Bench()
+      : picturePath_(test::FreshFolder() / "picture.bin"), picture_(RandomPicture(kPictureBytes)) {
     std::ofstream(picturePath_, std::ios::binary).write(picture_.data(), picture_.size());
     if (FileSize(picturePath_) != static_cast<long long>(kPictureBytes))
       Fail("cannot write the picture");
