@@ -5,6 +5,8 @@
 // compiled here can stand in for one used elsewhere.
 #include <immintrin.h>
 
+#include <type_traits>
+
 #include "SimdKernels.h"
 
 namespace coder::kernels {
@@ -41,6 +43,13 @@ constexpr Bytes64 GatherFrom(unsigned r) {
   return t;
 }
 constexpr Bytes64 kGather[3] = {GatherFrom(0), GatherFrom(1), GatherFrom(2)};
+
+constexpr Bytes64 Ascending() {
+  Bytes64 t{};
+  for (unsigned i = 0; i < 64; ++i) t.b[i] = static_cast<std::uint8_t>(i);
+  return t;
+}
+constexpr Bytes64 kAscending = Ascending();
 
 __m512i Load(const Bytes64& t) { return _mm512_load_si512(t.b); }
 
@@ -185,6 +194,18 @@ class Decoder {
     Gather<kStream>(dst, Decode(bytes(0)), Decode(bytes(1)), Decode(bytes(2)), Decode(bytes(3)));
   }
 
+  // The same block from the five cache lines it touches, the first at `line`,
+  // `join` picking each register's bytes from two of them (LineJoin).
+  template <bool kStream>
+  void Block(const std::uint8_t* line, __m512i join, std::uint8_t* dst) const {
+    const auto lines = [line](std::size_t k) { return _mm512_load_si512(line + 64 * k); };
+    const __m512i l0 = lines(0), l1 = lines(1), l2 = lines(2), l3 = lines(3), l4 = lines(4);
+    Gather<kStream>(dst, Decode(_mm512_permutex2var_epi8(l0, join, l1)),
+                    Decode(_mm512_permutex2var_epi8(l1, join, l2)),
+                    Decode(_mm512_permutex2var_epi8(l2, join, l3)),
+                    Decode(_mm512_permutex2var_epi8(l3, join, l4)));
+  }
+
   void Part(const std::uint8_t* src, std::size_t groups, std::uint8_t* dst) const {
     PartOut(groups, dst, _mm512_maskz_loadu_epi8(FirstBytes(4 * groups), src));
   }
@@ -240,10 +261,24 @@ std::size_t GroupsToLine(const void* dst, std::size_t size) {
 // hardware prefetcher alone leaves the memory bus idle part of the time.
 constexpr std::size_t kFetchAhead = 1024;
 
+// Streaming a text of bytes that does not start on a cache line, the decoder
+// reads whole lines and joins them in registers, one permute a register: a
+// 64-byte load across two lines costs two, which at memory speed takes a
+// fifth off the throughput. In the caches the permutes cost more than the
+// split loads. `join` picks the 64 bytes that start `offset` bytes into the
+// first of two lines.
+template <typename Coder, typename Src>
+constexpr bool kJoinsLines = std::is_same_v<Coder, Decoder>&& std::is_same_v<Src, std::uint8_t>;
+
+__m512i LineJoin(std::size_t offset) {
+  return _mm512_add_epi8(Load(kAscending), _mm512_set1_epi8(static_cast<char>(offset)));
+}
+
 // Source and destination hold bytes or UTF-16 code units; a group is
 // Coder::kIn units of the one and Coder::kOut of the other.
 template <typename Coder, typename Src, typename Dst>
 void Run(const Coder& coder, const Src* src, std::size_t groups, Dst* dst) {
+  const Src* const start = src;
   const auto parts = [&](std::size_t count) {
     while (count > 0) {
       const std::size_t n = count < 16 ? count : 16;
@@ -254,9 +289,19 @@ void Run(const Coder& coder, const Src* src, std::size_t groups, Dst* dst) {
   // Whole blocks of 64 groups while `ahead` more input units follow, fetching those.
   const auto blocks = [&]<bool kStream>(std::size_t ahead) {
     constexpr std::size_t in = 64 * Coder::kIn, out = 64 * Coder::kOut;
+    [[maybe_unused]] const std::size_t offset = reinterpret_cast<std::uintptr_t>(src) % 64;
+    [[maybe_unused]] const __m512i join = LineJoin(offset);
     for (; groups * Coder::kIn >= in + ahead; groups -= 64, src += in, dst += out) {
       for (std::size_t line = 0; ahead > 0 && line < in * sizeof(Src); line += 64)
         _mm_prefetch(reinterpret_cast<const char*>(src + ahead) + line, _MM_HINT_T0);
+      if constexpr (kStream && kJoinsLines<Coder, Src>) {
+        // The lines a block touches are all input from the second block on,
+        // while a line follows the block.
+        if (offset != 0 && src - start >= 64 && ahead >= 64) {
+          coder.template Block<kStream>(src - offset, join, dst);
+          continue;
+        }
+      }
       coder.template Block<kStream>(src, dst);
     }
   };

@@ -304,5 +304,27 @@ TEST(KernelKnownTest, LargeInputs) {
   }
 }
 
+// Large decodes whose text starts off a cache line while the output starts on
+// one, which a kernel may read as whole lines: none of them may reach past the
+// text's last line, which ends flush against a guard page when no bytes
+// follow the groups.
+TEST(KernelKnownTest, LargeDecodesFromTextOffTheLines) {
+  std::mt19937 rng(5);
+  const Tables base64 = AllTables().front();
+  struct Case {
+    std::size_t groups, bytes_after, line_offset;  // where the text starts in its line
+  };
+  for (const Case c : {Case{5'700'001, 0, 60}, Case{5'700'006, 0, 40}, Case{5'700'013, 0, 12},
+                       Case{5'700'001, 3, 57}}) {
+    const Bytes in = Random(4 * c.groups + c.bytes_after, rng);
+    Bytes expected(3 * c.groups);
+    Scalar().decode(in.data(), c.groups, expected.data(), base64.values.data());
+    const Guarded src(in, Guarded::kAgainstEnd), dst(expected.size(), Guarded::kAgainstStart);
+    ASSERT_EQ(reinterpret_cast<std::uintptr_t>(src.data()) % 64, c.line_offset);
+    Active().decode(src.data(), c.groups, dst.data(), base64.values.data());
+    EXPECT_TRUE(std::ranges::equal(dst.bytes(), expected)) << c.groups << " groups";
+  }
+}
+
 }  // namespace
 }  // namespace coder::kernels
