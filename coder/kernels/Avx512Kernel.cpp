@@ -261,14 +261,18 @@ std::size_t GroupsToLine(const void* dst, std::size_t size) {
 // hardware prefetcher alone leaves the memory bus idle part of the time.
 constexpr std::size_t kFetchAhead = 1024;
 
-// Streaming a text of bytes that does not start on a cache line, the decoder
-// reads whole lines and joins them in registers, one permute a register: a
-// 64-byte load across two lines costs two, which at memory speed takes a
-// fifth off the throughput. In the caches the permutes cost more than the
-// split loads. `join` picks the 64 bytes that start `offset` bytes into the
-// first of two lines.
+// The decoder of a text of bytes gains from loads on cache lines, as a
+// 64-byte load across two lines costs two. In the caches it starts its blocks
+// where the text meets a line, off a line for the stores, which cost less
+// there: a tenth faster at 64 KiB, and a tenth slower at 1 KiB, where the
+// part before costs more than it saves. Streaming, the stores must be on
+// lines, and it reads whole lines instead and joins them in registers, one
+// permute a register: a fifth faster at memory speed, where in the caches the
+// permutes cost more than the split loads. `join` picks the 64 bytes that
+// start `offset` bytes into the first of two lines.
 template <typename Coder, typename Src>
-constexpr bool kJoinsLines = std::is_same_v<Coder, Decoder>&& std::is_same_v<Src, std::uint8_t>;
+constexpr bool kLoadsLines = std::is_same_v<Coder, Decoder>&& std::is_same_v<Src, std::uint8_t>;
+constexpr std::size_t kLoadsOnLinesFrom = 1024;  // groups
 
 __m512i LineJoin(std::size_t offset) {
   return _mm512_add_epi8(Load(kAscending), _mm512_set1_epi8(static_cast<char>(offset)));
@@ -294,7 +298,7 @@ void Run(const Coder& coder, const Src* src, std::size_t groups, Dst* dst) {
     for (; groups * Coder::kIn >= in + ahead; groups -= 64, src += in, dst += out) {
       for (std::size_t line = 0; ahead > 0 && line < in * sizeof(Src); line += 64)
         _mm_prefetch(reinterpret_cast<const char*>(src + ahead) + line, _MM_HINT_T0);
-      if constexpr (kStream && kJoinsLines<Coder, Src>) {
+      if constexpr (kStream && kLoadsLines<Coder, Src>) {
         // The lines a block touches are all input from the second block on,
         // while a line follows the block.
         if (offset != 0 && src - start >= 64 && ahead >= 64) {
@@ -312,6 +316,10 @@ void Run(const Coder& coder, const Src* src, std::size_t groups, Dst* dst) {
     blocks.template operator()<true>(0);
     _mm_sfence();  // streamed stores are weakly ordered
   } else {
+    if constexpr (kLoadsLines<Coder, Src>) {
+      const std::size_t offset = reinterpret_cast<std::uintptr_t>(src) % 64;
+      if (groups >= kLoadsOnLinesFrom && offset % 4 == 0 && offset != 0) parts((64 - offset) / 4);
+    }
     blocks.template operator()<false>(0);
   }
   parts(groups);
