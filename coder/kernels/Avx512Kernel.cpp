@@ -309,8 +309,10 @@ void Run(const Coder& coder, const Src* src, std::size_t groups, Dst* dst) {
       coder.template Block<kStream>(src, dst);
     }
   };
-  const std::size_t to_line = GroupsToLine(dst, Coder::kOut * sizeof(Dst));
-  if (groups * Coder::kOut * sizeof(Dst) >= kStreamFrom && to_line < 64) {
+  // Only for a large output: the search costs a short one dear.
+  const bool large = groups * Coder::kOut * sizeof(Dst) >= kStreamFrom;
+  const std::size_t to_line = large ? GroupsToLine(dst, Coder::kOut * sizeof(Dst)) : 64;
+  if (to_line < 64) {
     parts(to_line);
     blocks.template operator()<true>(kFetchAhead / sizeof(Src));
     blocks.template operator()<true>(0);
