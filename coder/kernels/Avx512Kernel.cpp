@@ -264,8 +264,8 @@ constexpr std::size_t kFetchAhead = 1024;
 // The decoder of a text of bytes gains from loads on cache lines, as a
 // 64-byte load across two lines costs two. In the caches it starts its blocks
 // where the text meets a line, off a line for the stores, which cost less
-// there: a tenth faster at 64 KiB, and a tenth slower at 1 KiB, where the
-// part before costs more than it saves. Streaming, the stores must be on
+// there: a tenth to a fifth faster at 64 KiB, and a tenth slower at 1 KiB,
+// where the part before costs more than it saves. Streaming, the stores must be on
 // lines, and it reads whole lines instead and joins them in registers, one
 // permute a register: a fifth faster at memory speed, where in the caches the
 // permutes cost more than the split loads. `join` picks the 64 bytes that

@@ -305,14 +305,14 @@ TEST(KernelKnownTest, LargeInputs) {
 }
 
 // Large decodes whose text starts off a cache line while the output starts on
-// one, which a kernel may read as whole lines: none of them may reach past the
-// text's last line, which ends flush against a guard page when no bytes
-// follow the groups.
+// one, text a kernel may read as whole lines. The text ends flush against a
+// guard page, or a few bytes short of it, so that a read past it faults.
 TEST(KernelKnownTest, LargeDecodesFromTextOffTheLines) {
   std::mt19937 rng(5);
   const Tables base64 = AllTables().front();
   struct Case {
-    std::size_t groups, bytes_after, line_offset;  // where the text starts in its line
+    std::size_t groups, bytes_after;
+    std::size_t line_offset;  // where the text starts in its cache line
   };
   for (const Case c : {Case{5'700'001, 0, 60}, Case{5'700'006, 0, 40}, Case{5'700'013, 0, 12},
                        Case{5'700'001, 3, 57}}) {
