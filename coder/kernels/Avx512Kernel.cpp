@@ -249,11 +249,13 @@ class Decoder {
 // before it is written.
 constexpr std::size_t kStreamFrom = std::size_t{8} << 20;
 
+// How far into its cache line `p` points.
+std::size_t LineOffset(const void* p) { return reinterpret_cast<std::uintptr_t>(p) % 64; }
+
 // How many groups of `size` output bytes bring `dst` to a cache line, if any do.
 std::size_t GroupsToLine(const void* dst, std::size_t size) {
-  const auto at = reinterpret_cast<std::uintptr_t>(dst);
   for (std::size_t groups = 0; groups < 64; ++groups)
-    if ((at + groups * size) % 64 == 0) return groups;
+    if ((LineOffset(dst) + groups * size) % 64 == 0) return groups;
   return 64;
 }
 
@@ -271,7 +273,7 @@ constexpr std::size_t kFetchAhead = 1024;
 // permutes cost more than the split loads. `join` picks the 64 bytes that
 // start `offset` bytes into the first of two lines.
 template <typename Coder, typename Src>
-constexpr bool kLoadsLines = std::is_same_v<Coder, Decoder>&& std::is_same_v<Src, std::uint8_t>;
+constexpr bool kLoadsLines = (std::is_same_v<Coder, Decoder> && std::is_same_v<Src, std::uint8_t>);
 constexpr std::size_t kLoadsOnLinesFrom = 1024;  // groups
 
 __m512i LineJoin(std::size_t offset) {
@@ -293,7 +295,7 @@ void Run(const Coder& coder, const Src* src, std::size_t groups, Dst* dst) {
   // Whole blocks of 64 groups while `ahead` more input units follow, fetching those.
   const auto blocks = [&]<bool kStream>(std::size_t ahead) {
     constexpr std::size_t in = 64 * Coder::kIn, out = 64 * Coder::kOut;
-    [[maybe_unused]] const std::size_t offset = reinterpret_cast<std::uintptr_t>(src) % 64;
+    [[maybe_unused]] const std::size_t offset = LineOffset(src);
     [[maybe_unused]] const __m512i join = LineJoin(offset);
     for (; groups * Coder::kIn >= in + ahead; groups -= 64, src += in, dst += out) {
       for (std::size_t line = 0; ahead > 0 && line < in * sizeof(Src); line += 64)
@@ -319,7 +321,7 @@ void Run(const Coder& coder, const Src* src, std::size_t groups, Dst* dst) {
     _mm_sfence();  // streamed stores are weakly ordered
   } else {
     if constexpr (kLoadsLines<Coder, Src>) {
-      const std::size_t offset = reinterpret_cast<std::uintptr_t>(src) % 64;
+      const std::size_t offset = LineOffset(src);
       if (groups >= kLoadsOnLinesFrom && offset % 4 == 0 && offset != 0) parts((64 - offset) / 4);
     }
     blocks.template operator()<false>(0);

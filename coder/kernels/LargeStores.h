@@ -5,8 +5,8 @@
 // a Zen 5 host plain stores beat streaming by a tenth. So the
 // first large output of each road measures both.
 //
-// Compiled without any instruction set's flags, like Dispatch.cpp: the
-// kernels call it through a plain function pointer.
+// Compiled without any instruction set's flags, like Dispatch.cpp: it calls
+// the kernels back through a plain function pointer.
 #pragma once
 
 #include <atomic>
