@@ -12,8 +12,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstdio>
-#include <cstdlib>
 #include <functional>
 #include <limits>
 #include <span>
@@ -48,11 +46,8 @@ void RunPaired(benchmark::State& state, const std::vector<Entrant>& entrants,
   for (const Entrant& entrant : entrants) {
     std::fill(out.begin(), out.end(), 0);
     entrant.run(in.data(), out.data());
-    if (!std::equal(expected.begin(), expected.end(), out.begin())) {
-      std::fprintf(stderr, "coder_bench: %s: output differs from the scalar kernel's\n",
-                   entrant.name.c_str());
-      std::exit(EXIT_FAILURE);
-    }
+    if (!std::equal(expected.begin(), expected.end(), out.begin()))
+      Fail(entrant.name + ": output differs from the scalar kernel's");
   }
   std::vector<std::vector<double>> seconds(n, std::vector<double>(rounds));
   for (auto _ : state) {

@@ -21,11 +21,6 @@ namespace {
 using coder::kernels::kBase64Alphabet;
 using coder::kernels::kBase64Values;
 
-[[noreturn]] void Fail(const std::string& what) {
-  std::fprintf(stderr, "coder_bench: %s\n", what.c_str());
-  std::exit(EXIT_FAILURE);
-}
-
 // Runs `code` once and ends the program unless it writes exactly `expected`.
 void CheckOnce(const std::string& name, const Bytes& in, const Bytes& expected,
                const PeerCode& code) {
@@ -98,6 +93,11 @@ PeerCode AklompDecode(int flags) {
 }
 
 }  // namespace
+
+void Fail(const std::string& what) {
+  std::fprintf(stderr, "coder_bench: %s\n", what.c_str());
+  std::exit(EXIT_FAILURE);
+}
 
 const std::vector<Peer>& Base64Peers() {
   static const std::vector<Peer> peers = [] {

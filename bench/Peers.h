@@ -25,4 +25,8 @@ struct Peer {
 
 const std::vector<Peer>& Base64Peers();
 
+// Ends the program with `what`: peer mode's way out when a coder rejects
+// its input or writes other bytes than ours.
+[[noreturn]] void Fail(const std::string& what);
+
 }  // namespace bench
