@@ -3,7 +3,9 @@
 # convert and design) and its tests for 64-bit and 32-bit Windows with
 # mingw-w64, in build-win64/ and build-win32/, and runs the tests under Wine,
 # in a Wine prefix made for this run and removed after it, with an X server
-# of its own for the windows. Installs missing packages first.
+# of its own for the windows. Each build makes the zip handed out, whose
+# program the end-to-end test runs; once a build's tests pass, its zip is
+# copied into dist/. Installs missing packages first.
 #
 #   QUENDEREL_WINDOWS_TARGETS  the targets to build and test (default: "64 32")
 set -euo pipefail
@@ -34,8 +36,12 @@ for bits in ${QUENDEREL_WINDOWS_TARGETS:-64 32}; do
   cmake --build "$build" -j"$(nproc)"
   if [ "$bits" = 32 ] && ! runs_32_bit_programs; then
     echo "SKIPPED: the 32-bit Windows tests: this machine's kernel cannot run 32-bit programs" \
-      "(no IA-32 emulation), so Wine cannot start them; $build is built, not tested." >&2
+      "(no IA-32 emulation), so Wine cannot start them; $build is built, not tested," \
+      "and its zip is not copied into dist/." >&2
     continue
   fi
   scripts/run-ctest.sh "$build"
+  mkdir -p dist
+  cp "$build"/quenderel-*-win"$bits".zip dist/
+  echo "dist/: $(cd "$build" && ls quenderel-*-win"$bits".zip), tested"
 done

@@ -5,18 +5,31 @@
 # the X clipboard. The browser is caught by a recording xdg-open (Wine's
 # winebrowser hands web addresses to it), the file manager by a stand-in
 # explorer.exe in the prefix that records its command line; a probe in the
-# prefix reads the error box's text, which no X tool can.
+# prefix reads the error box's text, which no X tool can. The program is
+# the one handed out: unpacked from its zip, which holds it and README.txt.
 #
-#   run-e2e-windows.sh WINE QUENDEREL.EXE EXPLORER_STAND_IN.EXE WINDOW_TEXT_PROBE.EXE
+#   run-e2e-windows.sh WINE QUENDEREL.ZIP EXPLORER_STAND_IN.EXE WINDOW_TEXT_PROBE.EXE
 set -euo pipefail
 
 [ $# -eq 4 ] || {
-  echo "usage: $0 WINE QUENDEREL.EXE EXPLORER_STAND_IN.EXE WINDOW_TEXT_PROBE.EXE" >&2
+  echo "usage: $0 WINE QUENDEREL.ZIP EXPLORER_STAND_IN.EXE WINDOW_TEXT_PROBE.EXE" >&2
   exit 2
 }
-wine=$1 explorer_stand_in=$3 probe=$4
+wine=$1 zip=$2 explorer_stand_in=$3 probe=$4
+unpacked=$(mktemp -d)
+(cd "$unpacked" && cmake -E tar xf "$zip") || { echo "e2e: cannot unpack $zip" >&2; exit 1; }
+contents=$(cd "$unpacked" && find . -mindepth 1 | sort | tr '\n' ' ')
+[ "$contents" = "./README.txt ./quenderel.exe " ] || {
+  echo "e2e: FAIL: $zip holds $contents, not quenderel.exe and README.txt" >&2
+  exit 1
+}
+grep -q $'\r$' "$unpacked/README.txt" && ! grep -qv $'\r$' "$unpacked/README.txt" || {
+  echo "e2e: FAIL: README.txt has other line ends than CR LF" >&2
+  exit 1
+}
 needed=(jwm xprop)
-source "$(dirname "$0")/lib.sh" "$2"
+source "$(dirname "$0")/lib.sh" "$unpacked/quenderel.exe"
+rm -rf "$unpacked"
 wineserver=$(dirname "$wine")/wineserver
 [ -x "$wineserver" ] || fail "no wineserver beside $wine"
 
