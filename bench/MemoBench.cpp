@@ -4,11 +4,13 @@
 // area's accessible interface. Prints the figures; checks nothing.
 //
 //   QT_QPA_PLATFORM=offscreen memo_bench
-//   tests/support/with-desktop-session.sh memo_bench   (accessibility on)
+//   tests/support/with-desktop-session.sh memo_bench   (accessibility and the
+//                                                      primary selection on)
 #include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QWindow>
@@ -110,6 +112,17 @@ void press(QWidget* widget, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::N
   QApplication::sendEvent(widget, &up);
 }
 
+void doubleClickAt(QWidget* widget, QPoint point) {
+  const QPointF global = widget->mapToGlobal(QPointF(point));
+  for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease,
+                                  QEvent::MouseButtonDblClick, QEvent::MouseButtonRelease}) {
+    const Qt::MouseButtons held =
+        type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(Qt::LeftButton);
+    QMouseEvent event(type, QPointF(point), global, Qt::LeftButton, held, Qt::NoModifier);
+    QApplication::sendEvent(widget, &event);
+  }
+}
+
 // A widget of the window's size, shown and focused, whose viewport's paints
 // are counted.
 template <typename Edit>
@@ -183,6 +196,11 @@ void benchTextBufferEdit(int megabytes) {
   setOnce();
   const qsizetype rows = edit->rowCount();
 
+  // The peak while typing at the end and moving the caret, and then while
+  // selecting, each above the resident size before it: selecting should
+  // cost no more memory than the rest.
+  resetPeak();
+  const Memory beforeTyping = memory();
   const double keystroke = shown.time(
       5, [&] { press(edit, Qt::Key_End, Qt::ControlModifier); },
       [&] { press(edit, Qt::Key_A, Qt::NoModifier, QStringLiteral("a")); });
@@ -190,6 +208,52 @@ void benchTextBufferEdit(int megabytes) {
       3, [&] { press(edit, Qt::Key_Home, Qt::ControlModifier); },
       [&] { press(edit, Qt::Key_End, Qt::ControlModifier); });
   const bool atEnd = edit->verticalScrollBar()->value() == edit->verticalScrollBar()->maximum();
+  const Memory afterTyping = memory();
+
+  // Each change of the selection, with the primary selection offered at
+  // each where the platform has one.
+  resetPeak();
+  const Memory beforeSelecting = memory();
+  const auto toTheEnd = [&] { press(edit, Qt::Key_End, Qt::ControlModifier); };
+  const double selectAll =
+      shown.time(5, toTheEnd, [&] { press(edit, Qt::Key_A, Qt::ControlModifier); });
+  const double shrink = shown.time(
+      5, [&] { press(edit, Qt::Key_A, Qt::ControlModifier); },
+      [&] { press(edit, Qt::Key_Left, Qt::ShiftModifier); });
+  const double selectToStart = shown.time(
+      5, toTheEnd, [&] { press(edit, Qt::Key_Home, Qt::ControlModifier | Qt::ShiftModifier); });
+  const QPoint onText(TextBufferEdit::kTextMargin + 20, 5);
+  const double doubleClick =
+      shown.time(3, toTheEnd, [&] { doubleClickAt(edit->viewport(), onText); });
+  const double copyAll = shown.time(
+      3, [] { QApplication::clipboard()->clear(); },
+      [&] {
+        press(edit, Qt::Key_A, Qt::ControlModifier);
+        press(edit, Qt::Key_C, Qt::ControlModifier);
+      });
+  const Memory afterSelecting = memory();
+  // The hand-over, which whoever pastes pays for; here the program itself.
+  const Clock::time_point handOverStart = Clock::now();
+  const qsizetype copied = QApplication::clipboard()->text().size();
+  const double handOver = milliseconds(handOverStart);
+
+  // For reference, what each change of the selection cost when the whole
+  // selected text was copied into the primary selection at once.
+  QClipboard* clipboard = QApplication::clipboard();
+  const bool primary = clipboard->supportsSelection();
+  double eagerOffer = 0;
+  double eagerPeakMb = 0;
+  if (primary) {
+    press(edit, Qt::Key_A, Qt::ControlModifier);
+    resetPeak();
+    const Memory beforeEager = memory();
+    eagerOffer = shown.time(
+        3, [&] { clipboard->clear(QClipboard::Selection); },
+        [&] { clipboard->setText(edit->selectedText(), QClipboard::Selection); });
+    eagerPeakMb = (memory().peakKb - beforeEager.rssKb) / 1024.0;
+    clipboard->clear(QClipboard::Selection);
+  }
+
   // Not a target: typing in the middle moves half the text, and the first
   // time grows the buffer.
   const auto toMiddle = [&] { edit->setCursorPosition(static_cast<int>(characters / 2)); };
@@ -197,13 +261,6 @@ void benchTextBufferEdit(int megabytes) {
       shown.time(1, toMiddle, [&] { press(edit, Qt::Key_A, Qt::NoModifier, QStringLiteral("a")); });
   const double inMiddle =
       shown.time(3, toMiddle, [&] { press(edit, Qt::Key_A, Qt::NoModifier, QStringLiteral("a")); });
-  const double copyAll = shown.time(
-      3, [] { QApplication::clipboard()->clear(); },
-      [&] {
-        press(edit, Qt::Key_A, Qt::ControlModifier);
-        press(edit, Qt::Key_C, Qt::ControlModifier);
-      });
-  const qsizetype copied = QApplication::clipboard()->text().size();
   const Memory after = memory();
 
   // What a screen reader asks, with the caret in the middle of the text.
@@ -240,8 +297,18 @@ void benchTextBufferEdit(int megabytes) {
               atEnd ? "at the last row" : "NOT at end");
   std::printf("  keystroke in the middle + paint: first %.1f ms, then %.1f ms\n", firstInMiddle,
               inMiddle);
-  std::printf("  select all + copy %6.2f ms (%lld chars on the clipboard)\n", copyAll,
-              static_cast<long long>(copied));
+  std::printf(
+      "  selection changes + paint (primary selection %s): Ctrl+A %.2f ms, Shift+Left from all "
+      "%.2f ms, Ctrl+Shift+Home from the end %.2f ms, double click on the line %.2f ms\n",
+      primary ? "on" : "off", selectAll, shrink, selectToStart, doubleClick);
+  std::printf("  select all + copy %6.2f ms; hand-over of the %lld chars copied %.1f ms\n", copyAll,
+              static_cast<long long>(copied), handOver);
+  if (primary) {
+    std::printf(
+        "  for reference, the whole selection copied into the primary selection at each change: "
+        "%.1f ms, peak growth %.0f MiB\n",
+        eagerOffer, eagerPeakMb);
+  }
   std::printf("  paste all into the emptied area + paint %6.1f ms\n", pasteAll);
   std::printf(
       "  accessible queries (accessibility %s): count %.4f ms, line at the caret %.4f ms, word "
@@ -252,6 +319,11 @@ void benchTextBufferEdit(int megabytes) {
   const double peakMb = (after.peakKb - before.rssKb) / 1024.0;
   std::printf("  memory: RSS growth %.0f MiB (%.2fx text), peak growth %.0f MiB (%.2fx text)\n",
               rssMb, rssMb / textMb, peakMb, peakMb / textMb);
+  std::printf(
+      "  peak growth: typing at the end and moving the caret %.0f MiB, selecting and copying "
+      "%.0f MiB\n",
+      (afterTyping.peakKb - beforeTyping.rssKb) / 1024.0,
+      (afterSelecting.peakKb - beforeSelecting.rssKb) / 1024.0);
 }
 
 void benchPlainTextEdit(int megabytes) {

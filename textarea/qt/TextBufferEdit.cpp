@@ -312,9 +312,7 @@ void TextBufferEdit::selectAll() {
   updatePrimarySelection();
 }
 
-void TextBufferEdit::copy() {
-  if (hasSelectedText()) QGuiApplication::clipboard()->setText(selectedText());
-}
+void TextBufferEdit::copy() { offers_.copy(); }
 
 void TextBufferEdit::cut() {
   if (readOnly_ || !hasSelectedText()) return;
@@ -723,6 +721,7 @@ QRect TextBufferEdit::caretRectAt(qsizetype row, qsizetype position) const {
 
 void TextBufferEdit::textReplaced(qsizetype position, textarea::TextView removed,
                                   qsizetype inserted) {
+  offers_.textReplaced(position, removed, inserted);
   if (!layoutDirty_) {
     layout_.update(position, static_cast<qsizetype>(removed.size()), inserted);
     layOutRestWhenIdle();
@@ -735,6 +734,7 @@ void TextBufferEdit::textReplaced(qsizetype position, textarea::TextView removed
 }
 
 void TextBufferEdit::textReset(textarea::TextView removed) {
+  offers_.textReset(removed);
   goalX_ = -1;
   layoutDirty_ = true;
   invalidateLayout();
@@ -782,6 +782,7 @@ void TextBufferEdit::reportCaret() {
   const qsizetype anchor = reportedAnchor_;
   reportedCursor_ = document_.cursor();
   reportedAnchor_ = document_.anchor();
+  offers_.selectionMoved();
   if (listener) listener->caretMoved(this, cursor, anchor);
 }
 

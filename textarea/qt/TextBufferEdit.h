@@ -15,6 +15,7 @@
 #include "textarea/core/TextBufferLayout.h"
 #include "textarea/core/TextDocument.h"
 #include "textarea/qt/TextBufferMetrics.h"
+#include "textarea/qt/TextBufferOffer.h"
 #include "textarea/qt/TextBufferString.h"
 
 class QMenu;
@@ -190,6 +191,8 @@ class TextBufferEdit : public QAbstractScrollArea, private textarea::TextDocumen
   void drawPreedit(QPainter& painter) const;
 
   textarea::TextDocument document_;
+  // What the clipboard, the primary selection and a drag were offered.
+  TextBufferOffers offers_{document_};
   std::unique_ptr<TextBufferMetrics> metrics_;
   mutable textarea::TextBufferLayout layout_;
   mutable bool layoutDirty_ = true;

@@ -71,12 +71,7 @@ void TextBufferEdit::dropEvent(QDropEvent* event) {
   setFocus(Qt::MouseFocusReason);
 }
 
-void TextBufferEdit::updatePrimarySelection() {
-  QClipboard* clipboard = QGuiApplication::clipboard();
-  if (hasSelectedText() && clipboard->supportsSelection()) {
-    clipboard->setText(selectedText(), QClipboard::Selection);
-  }
-}
+void TextBufferEdit::updatePrimarySelection() { offers_.offerPrimarySelection(); }
 
 void TextBufferEdit::pastePrimarySelection(QPoint point) {
   if (readOnly_) return;
@@ -90,10 +85,8 @@ void TextBufferEdit::pastePrimarySelection(QPoint point) {
 }
 
 void TextBufferEdit::startDrag() {
-  auto* data = new QMimeData;
-  data->setText(selectedText());
   auto* drag = new QDrag(this);
-  drag->setMimeData(data);
+  drag->setMimeData(offers_.dragData());
   // Out of the area the text is copied; within it, dropEvent moves it.
   dragging_ = true;
   drag->exec(Qt::CopyAction);

@@ -5,9 +5,12 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
+#include <QElapsedTimer>
 #include <QFontMetricsF>
+#include <QProcess>
 #include <QTest>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "tests/textarea/qt/SampleText.h"
@@ -84,6 +87,26 @@ QStringList textEvents() {
   return found;
 }
 
+// What another program reads from the X server, as `xclip -o` of the
+// primary selection ("primary") or the clipboard, while this one answers;
+// nothing when no program offers text there.
+std::optional<QString> readFromX(const QString& selection) {
+  QProcess xclip;
+  xclip.start(QStringLiteral("xclip"),
+              {QStringLiteral("-o"), QStringLiteral("-selection"), selection});
+  QElapsedTimer waited;
+  waited.start();
+  // This program hands the text over from its event loop.
+  while (!xclip.waitForFinished(10) && waited.elapsed() < 10000) {
+    QCoreApplication::processEvents();
+  }
+  if (xclip.state() != QProcess::NotRunning || xclip.exitStatus() != QProcess::NormalExit ||
+      xclip.exitCode() != 0) {
+    return std::nullopt;
+  }
+  return QString::fromUtf8(xclip.readAllStandardOutput());
+}
+
 int lastCaret() {
   for (auto it = heard.rbegin(); it != heard.rend(); ++it) {
     if (it->type == QAccessible::TextCaretMoved) return it->position;
@@ -133,6 +156,8 @@ class TextBufferDesktopTest : public QObject {
   void selectingSetsPrimarySelection_data();
   void selectingSetsPrimarySelection();
   void middleClickPastesPrimarySelection();
+  void otherProgramsReadTheSelection_data();
+  void otherProgramsReadTheSelection();
 
  private:
   QAccessibleInterface* face() const { return QAccessible::queryAccessibleInterface(edit_); }
@@ -447,6 +472,67 @@ void TextBufferDesktopTest::middleClickPastesPrimarySelection() {
   edit_->setReadOnly(true);
   QTest::mouseClick(edit_->viewport(), Qt::MiddleButton, {}, beforeTwo);
   QCOMPARE(edit_->text(), QStringLiteral("one two"));
+}
+
+void TextBufferDesktopTest::otherProgramsReadTheSelection_data() {
+  QTest::addColumn<QString>("after");
+  QTest::addColumn<QString>("primary");  // "-" for none
+  // "b\u00EAta" of "alpha b\u00EAta \u4E2D gamma" is selected by a double click and
+  // copied, then:
+  QTest::newRow("nothing") << ""
+                           << "b\u00EAta";
+  QTest::newRow("caret placed") << "end"
+                                << "b\u00EAta";
+  QTest::newRow("screen reader selects") << "reader"
+                                         << "gamma";
+  QTest::newRow("typed before it") << "before"
+                                   << "b\u00EAta";
+  QTest::newRow("typed over") << "over"
+                              << "-";
+  QTest::newRow("typed inside") << "inside"
+                                << "-";
+  QTest::newRow("moved") << "move"
+                         << "b\u00EAta";
+  QTest::newRow("text replaced") << "replace"
+                                 << "-";
+  QTest::newRow("area closed") << "close"
+                               << "-";
+}
+
+// The X11 primary selection is what is selected when another program asks,
+// or what was last selected while it stays as it was; the clipboard is what
+// was copied, whatever happened since.
+void TextBufferDesktopTest::otherProgramsReadTheSelection() {
+  QFETCH(QString, after);
+  QFETCH(QString, primary);
+  const QString word = QStringLiteral("b\u00EAta");
+  edit_->setText(QStringLiteral("alpha b\u00EAta \u4E2D gamma"));
+  QTest::mouseDClick(edit_->viewport(), Qt::LeftButton, {}, pointAt(0, QStringLiteral("alpha b")));
+  QCOMPARE(edit_->selectedText(), word);
+  QTest::keyClick(edit_, Qt::Key_C, Qt::ControlModifier);
+  if (after == QLatin1String("end")) {
+    QTest::keyClick(edit_, Qt::Key_End);
+  } else if (after == QLatin1String("reader")) {
+    text()->setSelection(0, 13, 18);
+  } else if (after == QLatin1String("before")) {
+    QTest::keyClick(edit_, Qt::Key_Home);
+    QTest::keyClicks(edit_, QStringLiteral("x"));
+  } else if (after == QLatin1String("over")) {
+    QTest::keyClicks(edit_, QStringLiteral("x"));
+  } else if (after == QLatin1String("inside")) {
+    edit_->setCursorPosition(8);
+    QTest::keyClicks(edit_, QStringLiteral("x"));
+  } else if (after == QLatin1String("move")) {
+    edit_->document().moveSelection(0);
+  } else if (after == QLatin1String("replace")) {
+    edit_->setText(QStringLiteral("other"));
+  } else if (after == QLatin1String("close")) {
+    window_.reset();
+  }
+  QCoreApplication::processEvents();
+  const std::optional<QString> read = readFromX(QStringLiteral("primary"));
+  QCOMPARE(read.value_or(QStringLiteral("-")), primary);
+  QCOMPARE(readFromX(QStringLiteral("clipboard")).value_or(QStringLiteral("-")), word);
 }
 
 QTEST_MAIN(TextBufferDesktopTest)

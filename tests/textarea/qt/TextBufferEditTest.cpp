@@ -127,6 +127,8 @@ class TextBufferEditTest : public QObject {
 
   // Clipboard.
   void copyOfAllCopiesTheWholeText();
+  void copyKeepsWhatWasCopied_data();
+  void copyKeepsWhatWasCopied();
   void cutAndPaste();
   void pasteReplacesSelection();
 
@@ -638,6 +640,55 @@ void TextBufferEditTest::copyOfAllCopiesTheWholeText() {
   key(Qt::Key_C, Qt::ControlModifier);
   const QString copied = QGuiApplication::clipboard()->text();
   QCOMPARE(copied, text);
+}
+
+// A copy is read from the text only when pasted; whatever happens to the
+// text between, what is pasted is what was copied.
+void TextBufferEditTest::copyKeepsWhatWasCopied_data() {
+  QTest::addColumn<QString>("text");
+  QTest::addColumn<QList<int>>("edits");  // position, length, inserted: "x" repeated
+  QTest::addColumn<QString>("expected");  // the text after the edits
+  // "3456" of "0123456789" is copied.
+  const QString digits = QStringLiteral("0123456789");
+  QTest::newRow("no edit") << digits << QList<int>{} << digits;
+  QTest::newRow("before it") << digits << QList<int>{0, 1, 2} << "xx123456789";
+  QTest::newRow("at its start") << digits << QList<int>{3, 0, 1} << "012x3456789";
+  QTest::newRow("at its end") << digits << QList<int>{7, 0, 1} << "0123456x789";
+  QTest::newRow("after it") << digits << QList<int>{8, 2, 0} << "01234567";
+  QTest::newRow("inside it") << digits << QList<int>{5, 0, 2} << "01234xx56789";
+  QTest::newRow("over its start") << digits << QList<int>{1, 4, 1} << "0x56789";
+  QTest::newRow("over its end") << digits << QList<int>{5, 4, 0} << "012349";
+  QTest::newRow("around it") << digits << QList<int>{2, 6, 1} << "01x89";
+  QTest::newRow("exactly it") << digits << QList<int>{3, 4, 3} << "012xxx789";
+  QTest::newRow("moved, then inside it") << digits << QList<int>{0, 0, 2, 6, 1, 0} << "xx012356789";
+  QTest::newRow("inside it, then before it") << digits << QList<int>{4, 1, 0, 0, 3, 0} << "356789";
+  QTest::newRow("Latin-1 beyond ASCII") << QStringLiteral("012\u00EA456\u00E989") << QList<int>{}
+                                        << QStringLiteral("012\u00EA456\u00E989");
+  QTest::newRow("wide, inside it") << QStringLiteral("012\u4E2D45\u00E9789") << QList<int>{4, 1, 0}
+                                   << QStringLiteral("012\u4E2D5\u00E9789");
+}
+
+void TextBufferEditTest::copyKeepsWhatWasCopied() {
+  QFETCH(QString, text);
+  QFETCH(QList<int>, edits);
+  QFETCH(QString, expected);
+  edit_->setText(text);
+  edit_->setSelection(3, 4);
+  const QString copied = edit_->selectedText();
+  edit_->copy();
+  for (qsizetype i = 0; i < edits.size(); i += 3) {
+    const QString inserted(edits[i + 2], u'x');
+    edit_->document().replace(edits[i], edits[i + 1], viewOf(inserted), textarea::EditKind::Other);
+  }
+  QCOMPARE(edit_->text(), expected);
+  const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+  QCOMPARE(data->text(), copied);
+  QCOMPARE(data->data(QStringLiteral("text/plain")), copied.toUtf8());
+  // Undone, the edits leave the copy as it is; and it outlives the area.
+  while (edit_->isUndoAvailable()) edit_->undo();
+  edit_->setText(QStringLiteral("other"));
+  window_.reset();
+  QCOMPARE(QGuiApplication::clipboard()->text(), copied);
 }
 
 void TextBufferEditTest::cutAndPaste() {
