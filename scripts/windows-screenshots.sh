@@ -14,6 +14,7 @@ set -euo pipefail
 wine=/usr/lib/wine/wine64 wineserver=/usr/lib/wine/wineserver
 needed=(jwm xwininfo identify)
 source "$(dirname "$0")/../tests/e2e/lib.sh" --screenshots "$1" "$2"
+source "$(dirname "$0")/wine-prefix.sh"
 mkdir -p "$shots"
 mv "$run_dir/quenderel" "$run_dir/quenderel.exe"
 
@@ -30,7 +31,7 @@ make_prefix() {
   local dpi=$1
   export WINEPREFIX=$tmp/prefix-$dpi
   mkdir -p "$WINEPREFIX"
-  "$wine" wineboot --init >/dev/null 2>&1 || fail "wineboot failed"
+  init_wine_prefix "$wine" || fail "wineboot failed"
   "$wine" reg add 'HKCU\Software\Wine\Fonts\Replacements' /v Tahoma /d 'WenQuanYi Micro Hei' /f \
     >/dev/null 2>&1
   "$wine" reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$dpi" /f \

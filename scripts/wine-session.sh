@@ -8,6 +8,7 @@
 # before the first program, so that each program neither starts a server of
 # its own (which would keep CTest waiting on its output pipes) nor pays for
 # that start-up in its figures. Nothing of Wine's holds the caller's output.
+# A crash ends its program at once, with Wine's report (wine-prefix.sh).
 #
 #   WINE_SESSION_DLL_OVERRIDES  Wine's DLL overrides (default: no Mono, no Gecko)
 
@@ -34,6 +35,7 @@ done
 export DISPLAY=:$(head -n1 "$display_file")
 
 "$wine_dir/wineserver" -p >/dev/null 2>&1
-"$wine_dir/wine64" wineboot --init >/dev/null 2>&1
+source "$(dirname "${BASH_SOURCE[0]}")/wine-prefix.sh"
+init_wine_prefix "$wine_dir/wine64"
 "$wine_dir/wine64" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
 "$wine_dir/wine64" cmd /c exit >/dev/null 2>&1

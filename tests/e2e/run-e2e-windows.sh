@@ -44,7 +44,8 @@ export WINEPREFIX=$tmp/prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=;w
 mkdir -p "$WINEPREFIX"
 stop_wine() { "$wineserver" -k 2>/dev/null || true; }
 trap 'stop_wine; cleanup' EXIT
-"$wine" wineboot --init >/dev/null 2>&1 || fail "wineboot failed"
+source "$(dirname "$0")/../../scripts/wine-prefix.sh"
+init_wine_prefix "$wine" || fail "wineboot failed"
 # Wine's Tahoma has no Chinese; Windows completes it through font linking.
 "$wine" reg add 'HKCU\Software\Wine\Fonts\Replacements' /v Tahoma /d 'WenQuanYi Micro Hei' /f \
   >/dev/null 2>&1

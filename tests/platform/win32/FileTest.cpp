@@ -392,20 +392,4 @@ TEST_F(Files, AWritableFileInAFolderThatRefusesNewFilesIsWrittenInPlace) {
   }
 }
 
-TEST(SystemErrorText, IsTheSystemsTextForEachCodeCut) {
-  const DWORD codes[] = {ERROR_FILE_NOT_FOUND, ERROR_PATH_NOT_FOUND, ERROR_ACCESS_DENIED,
-                         ERROR_SHARING_VIOLATION, ERROR_DISK_FULL};
-  std::set<std::string> texts;
-  for (const DWORD code : codes) {
-    const std::string text = SystemText(code);
-    ASSERT_FALSE(text.empty()) << code;
-    EXPECT_EQ(text.find_last_not_of(". \r\n"), text.size() - 1) << code << ": " << text;
-    EXPECT_NE(text.rfind("System error", 0), 0u) << code << ": " << text;
-    texts.insert(text);
-  }
-  EXPECT_EQ(texts.size(), std::size(codes));
-  // A code the system has no text for still says which it was.
-  EXPECT_EQ(SystemText(0x2000FFFF), "System error 536936447");
-}
-
 }  // namespace

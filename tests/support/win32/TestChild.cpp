@@ -7,6 +7,7 @@
 //   save <path> <bytes> <step> wait  save, and wait at that step to be killed
 //   beside-exe <Base64 text>         turn the text into temp.png beside this
 //                                    program, as the converter does
+//   crash                            write through a null pointer
 //
 // Each reports on a line of its output: "held", "opened", "error <code>",
 // "at step", "saved", "failed", and for beside-exe the path and the folder.
@@ -98,6 +99,14 @@ int BesideExe(const std::string& text) {
   return 0;
 }
 
+// A write through a pointer the compiler cannot see is null, to memory it
+// cannot treat as ours, so that it is made.
+int Crash() {
+  volatile int* volatile nowhere = nullptr;
+  *nowhere = 1;
+  return 0;
+}
+
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
@@ -113,6 +122,7 @@ int wmain(int argc, wchar_t** argv) {
   if (args.size() == 5 && args[0] == "save")
     return Save(args[1], std::stoul(args[2]), std::stoi(args[3]), args[4] == "wait");
   if (args.size() == 2 && args[0] == "beside-exe") return BesideExe(args[1]);
+  if (args.size() == 1 && args[0] == "crash") return Crash();
   std::fprintf(stderr, "unknown request\n");
   return 64;
 }

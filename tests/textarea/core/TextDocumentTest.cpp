@@ -236,6 +236,17 @@ TEST(TextStorage, StaysOneBytePerCharacterUntilOneNeedsMore) {
   EXPECT_EQ(storage.view(), expected);
 }
 
+// U+00FF is the last character a byte holds, U+0100 the first it cannot.
+TEST(TextStorage, WidensAtTheFirstCharacterAboveOneByteAndKeepsIt) {
+  const std::pair<char16_t, bool> cases[] = {{u'\u00FF', true}, {u'\u0100', false}};
+  for (const auto& [c, fits] : cases) {
+    TextStorage storage(TextView::Latin1("ab"));
+    storage.insert(1, std::u16string(1, c));
+    EXPECT_EQ(storage.isLatin1(), fits) << std::hex << int{c};
+    EXPECT_EQ(storage.view(), (std::u16string{u'a', c, u'b'})) << std::hex << int{c};
+  }
+}
+
 TEST(TextStorage, GrowingKeepsWhatWasWritten) {
   TextStorage storage;
   std::copy_n("abc", 3, storage.resizeLatin1(3));
