@@ -27,6 +27,8 @@ std::unique_ptr<TTextAreaWindow> CreateTextAreaWindow(HWND Parent, const design:
   std::u16string text;
   for (std::u16string_view line : Control.lines) (text += line) += u"\r\n";
   TextBufferWindow::of(window)->document().setText(text);
+  TextBufferWindow::of(window)->setAccessibleName(std::u16string(Control.accessible_name),
+                                                  std::u16string(Control.accessible_description));
   return area;
 }
 

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "textarea/win32/TextBufferUia.h"
 #include "textarea/win32/TextBufferWindow.h"
 
 namespace textarea {
@@ -11,9 +12,35 @@ bool isSelf(const VARIANT& child) { return child.vt == VT_I4 && child.lVal == CH
 
 }  // namespace
 
-void TextBufferAccessible::install() { TextBufferWindow::setAccessibility(&answer); }
+BSTR TextBufferAccessible::bstrOf(std::u16string_view text) {
+  return SysAllocStringLen(reinterpret_cast<const OLECHAR*>(text.data()),
+                           static_cast<UINT>(text.size()));
+}
 
-LRESULT TextBufferAccessible::answer(HWND window, WPARAM wParam) {
+namespace {}  // namespace
+
+void TextBufferAccessible::install() {
+  TextBufferWindow::setAccessibility(&answer);
+  TextBufferWindow::setChangeListener(&TextBufferUia::report);
+}
+
+void TextBufferAccessible::setValue(TextBufferWindow& area, std::u16string_view value) {
+  TextDocument& document = area.document();
+  document.setCaret(document.size(), 0);
+  document.sealUndo();
+  document.replaceSelection(value, EditKind::Other);
+}
+
+BSTR TextBufferAccessible::textOf(const TextBufferWindow& area) {
+  const TextView text = area.document().text();
+  BSTR value = SysAllocStringLen(nullptr, static_cast<UINT>(text.size()));
+  if (value != nullptr) text.CopyUtf16(reinterpret_cast<char16_t*>(value));
+  return value;
+}
+
+LRESULT TextBufferAccessible::answer(HWND window, WPARAM wParam, LPARAM lParam) {
+  if (static_cast<LONG>(lParam) == uia::kRootObjectId) return TextBufferUia::answer(window, wParam);
+  if (static_cast<LONG>(lParam) != static_cast<LONG>(OBJID_CLIENT)) return 0;
   IAccessible* standard = nullptr;
   if (FAILED(CreateStdAccessibleObject(window, OBJID_CLIENT, __uuidof(IAccessible),
                                        reinterpret_cast<void**>(&standard)))) {
@@ -81,7 +108,14 @@ HRESULT TextBufferAccessible::get_accChild(VARIANT, IDispatch** object) {
   return E_INVALIDARG;
 }
 HRESULT TextBufferAccessible::get_accName(VARIANT child, BSTR* name) {
-  return standard_->get_accName(child, name);
+  if (name == nullptr) return E_POINTER;
+  *name = nullptr;
+  if (!isSelf(child)) return E_INVALIDARG;
+  const TextBufferWindow* area = TextBufferWindow::of(window_);
+  if (area == nullptr) return RPC_E_DISCONNECTED;
+  // The standard object would take the window's text, the whole text.
+  *name = bstrOf(area->accessibleName());
+  return *name != nullptr ? S_OK : E_OUTOFMEMORY;
 }
 
 HRESULT TextBufferAccessible::get_accValue(VARIANT child, BSTR* value) {
@@ -90,16 +124,19 @@ HRESULT TextBufferAccessible::get_accValue(VARIANT child, BSTR* value) {
   if (!isSelf(child)) return E_INVALIDARG;
   const TextBufferWindow* area = TextBufferWindow::of(window_);
   if (area == nullptr) return RPC_E_DISCONNECTED;
-  // The whole text, as an edit control gives it.
-  const TextView text = area->document().text();
-  *value = SysAllocStringLen(nullptr, static_cast<UINT>(text.size()));
-  if (*value == nullptr) return E_OUTOFMEMORY;
-  text.CopyUtf16(reinterpret_cast<char16_t*>(*value));
-  return S_OK;
+  *value = textOf(*area);
+  return *value != nullptr ? S_OK : E_OUTOFMEMORY;
 }
 
 HRESULT TextBufferAccessible::get_accDescription(VARIANT child, BSTR* description) {
-  return standard_->get_accDescription(child, description);
+  if (description == nullptr) return E_POINTER;
+  *description = nullptr;
+  if (!isSelf(child)) return E_INVALIDARG;
+  const TextBufferWindow* area = TextBufferWindow::of(window_);
+  if (area == nullptr) return RPC_E_DISCONNECTED;
+  if (area->accessibleDescription().empty()) return S_FALSE;
+  *description = bstrOf(area->accessibleDescription());
+  return *description != nullptr ? S_OK : E_OUTOFMEMORY;
 }
 
 HRESULT TextBufferAccessible::get_accRole(VARIANT child, VARIANT* role) {
@@ -165,13 +202,8 @@ HRESULT TextBufferAccessible::put_accValue(VARIANT child, BSTR value) {
   TextBufferWindow* area = TextBufferWindow::of(window_);
   if (area == nullptr) return RPC_E_DISCONNECTED;
   if (area->isReadOnly()) return E_ACCESSDENIED;
-  // One undoable replacement of the whole text, as typing over it would be.
-  TextDocument& document = area->document();
-  document.setCaret(document.size(), 0);
-  document.sealUndo();
-  document.replaceSelection(
-      std::u16string_view(reinterpret_cast<const char16_t*>(value), SysStringLen(value)),
-      EditKind::Other);
+  setValue(*area,
+           std::u16string_view(reinterpret_cast<const char16_t*>(value), SysStringLen(value)));
   return S_OK;
 }
 

@@ -6,17 +6,30 @@
 // after windows.h, which it needs
 #include <oleacc.h>
 
+#include <string_view>
+
 namespace textarea {
 
-// The area's client object. What the system's standard object of a window
-// answers well (its place, parent, name from the label before it, keyboard
-// shortcut) it answers; the role, value and state are the text area's own.
-// A client may keep the object after the window has gone: it then answers
-// that it is disconnected.
+class TextBufferWindow;
+
+// The area's client object for Active Accessibility; UI Automation's
+// provider is TextBufferUia, which install() answers with too. What the system's standard object of
+// a window answers well (its place, parent, name from the label before it, keyboard shortcut) it
+// answers; the role, value and state are the text area's own. A client may keep the object after
+// the window has gone: it then answers that it is disconnected.
 class TextBufferAccessible final : public IAccessible {
  public:
-  // Answers every text area's WM_GETOBJECT from now on.
+  // Answers every text area's WM_GETOBJECT from now on, for Active
+  // Accessibility and UI Automation, and tells UI Automation of its changes.
   static void install();
+  // Replaces the whole text of `area` as one undoable edit, as typing over
+  // it would, for a screen reader that sets the value.
+  static void setValue(TextBufferWindow& area, std::u16string_view value);
+  // The whole text of `area`, as an edit control gives it; null when out of
+  // memory.
+  static BSTR textOf(const TextBufferWindow& area);
+  // `text` as a BSTR; null when out of memory.
+  static BSTR bstrOf(std::u16string_view text);
 
   // IUnknown
   HRESULT STDMETHODCALLTYPE QueryInterface(REFIID id, void** object) override;
@@ -59,8 +72,8 @@ class TextBufferAccessible final : public IAccessible {
  private:
   TextBufferAccessible(HWND window, IAccessible* standard);
   ~TextBufferAccessible();
-  // The client object of `window` for WM_GETOBJECT's `wParam`.
-  static LRESULT answer(HWND window, WPARAM wParam);
+  // The object `lParam` names of `window`, for WM_GETOBJECT.
+  static LRESULT answer(HWND window, WPARAM wParam, LPARAM lParam);
 
   HWND window_;
   IAccessible* standard_;

@@ -92,10 +92,12 @@ HMENU ownEditMenu() {
 }
 
 TextBufferWindow::Accessibility accessibility = nullptr;
+TextBufferWindow::ChangeListener changeListener = nullptr;
 
 }  // namespace
 
 void TextBufferWindow::setAccessibility(Accessibility answer) { accessibility = answer; }
+void TextBufferWindow::setChangeListener(ChangeListener listener) { changeListener = listener; }
 
 void TextBufferWindow::registerClass() {
   WNDCLASSEXW type{};
@@ -323,11 +325,13 @@ LRESULT TextBufferWindow::handleMessage(UINT message, WPARAM wParam, LPARAM lPar
       NotifyWinEvent(EVENT_OBJECT_STATECHANGE, window_, OBJID_CLIENT, CHILDID_SELF);
       return TRUE;
     case WM_GETOBJECT:
-      if (accessibility != nullptr &&
-          static_cast<LONG>(lParam) == static_cast<LONG>(OBJID_CLIENT)) {
-        if (const LRESULT answer = accessibility(window_, wParam)) return answer;
+      if (accessibility != nullptr) {
+        if (const LRESULT answer = accessibility(window_, wParam, lParam)) return answer;
       }
       return DefWindowProcW(window_, message, wParam, lParam);
+    case WM_DESTROY:
+      if (changeListener != nullptr) changeListener(window_, Change::Destroyed);
+      return 0;
     default:
       return DefWindowProcW(window_, message, wParam, lParam);
   }
@@ -368,6 +372,7 @@ void TextBufferWindow::edited() {
 void TextBufferWindow::changed() {
   InvalidateRect(window_, nullptr, FALSE);
   NotifyWinEvent(EVENT_OBJECT_VALUECHANGE, window_, OBJID_CLIENT, CHILDID_SELF);
+  if (changeListener != nullptr) changeListener(window_, Change::Text);
   if (HWND parent = GetParent(window_)) {
     SendMessageW(parent, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(window_), EN_CHANGE),
                  reinterpret_cast<LPARAM>(window_));
@@ -856,6 +861,7 @@ void TextBufferWindow::setCaret(TextIndex cursor, TextIndex anchor, bool trailin
   goalX_ = -1;
   placeSystemCaret();
   InvalidateRect(window_, nullptr, FALSE);
+  if (changeListener != nullptr) changeListener(window_, Change::Selection);
 }
 
 Caret TextBufferWindow::caretAt(POINT point) {

@@ -7,6 +7,8 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
+#include <utility>
 
 #include "textarea/core/CaretMotion.h"
 #include "textarea/core/TextBufferLayout.h"
@@ -30,14 +32,27 @@ class TextBufferWindow final : private TextDocumentObserver {
   static void registerClass();
   // The area of a window of the class; null for any other window.
   static TextBufferWindow* of(HWND window);
-  // What answers every area's WM_GETOBJECT for its client object; until
-  // one is set, the system's default answer.
-  using Accessibility = LRESULT (*)(HWND window, WPARAM wParam);
+  // What answers every area's WM_GETOBJECT, for the object `lParam` names;
+  // until one is set, or where it answers 0, the system's default answer.
+  using Accessibility = LRESULT (*)(HWND window, WPARAM wParam, LPARAM lParam);
   static void setAccessibility(Accessibility answer);
+  // Told of every change of an area's text and of its caret or selection,
+  // whoever made it, and of the area's end.
+  enum class Change { Text, Selection, Destroyed };
+  using ChangeListener = void (*)(HWND window, Change change);
+  static void setChangeListener(ChangeListener listener);
 
   HWND handle() const { return window_; }
   TextDocument& document() { return document_; }
   const TextDocument& document() const { return document_; }
+  // What screen readers call the area and how they describe it; its window
+  // text is the whole text, no name.
+  const std::u16string& accessibleName() const { return accessibleName_; }
+  const std::u16string& accessibleDescription() const { return accessibleDescription_; }
+  void setAccessibleName(std::u16string name, std::u16string description) {
+    accessibleName_ = std::move(name);
+    accessibleDescription_ = std::move(description);
+  }
   bool isReadOnly() const { return readOnly_; }
   void setReadOnly(bool on) { readOnly_ = on; }
   // Lines wrap at any character to the width, unless this is turned off;
@@ -50,6 +65,20 @@ class TextBufferWindow final : private TextDocumentObserver {
   // Whether every row is laid out: a long text is laid out first as far as
   // the window shows it, the rest while the window is idle.
   bool isLaidOut() const;
+
+  // The view, for screen readers: the rows (laid out as far as asked), the
+  // point of a position in a row and the caret place at a point, in client
+  // coordinates, and the rows on screen.
+  const TextBufferLayout& layout() {
+    ensureLayout();
+    return layout_;
+  }
+  int rowHeight() const { return font_->rowHeight(); }
+  POINT pointOf(TextIndex row, TextIndex position) const;
+  Caret caretAt(POINT point);
+  int visibleRows() const;
+  int scrollPosition(int bar) const;
+  void scrollTo(int bar, TextIndex position);
 
  private:
   explicit TextBufferWindow(HWND window);
@@ -90,14 +119,9 @@ class TextBufferWindow final : private TextDocumentObserver {
   void layOutRestWhenIdle();
   void relayout();
   void updateScrollBars();
-  int visibleRows() const;
-  int scrollPosition(int bar) const;
-  void scrollTo(int bar, TextIndex position);
   void ensureCaretVisible();
   void moveCaret(Caret caret, bool select);
   void setCaret(TextIndex cursor, TextIndex anchor, bool trailing = false);
-  Caret caretAt(POINT point);
-  POINT pointOf(TextIndex row, TextIndex position) const;
   void placeSystemCaret();
   void changed();
 
@@ -112,6 +136,8 @@ class TextBufferWindow final : private TextDocumentObserver {
   std::int64_t goalX_ = -1;  // x kept by Up and Down; -1 when unset
   wchar_t pendingHigh_ = 0;  // the first half of a pair typed in two messages
   TextStorage copied_;       // the text on the clipboard until it is asked for
+  std::u16string accessibleName_;
+  std::u16string accessibleDescription_;
 };
 
 }  // namespace textarea
