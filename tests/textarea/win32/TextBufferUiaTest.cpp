@@ -154,19 +154,6 @@ TEST_F(TextBufferUiaTest, TheSystemFindsAnEditByTheWindowsHandle) {
   VARIANT focused = property(kHasKeyboardFocusProperty);
   ASSERT_EQ(focused.vt, VT_BOOL);
   EXPECT_EQ(focused.boolVal, GetFocus() == window_ ? VARIANT_TRUE : VARIANT_FALSE);
-
-  // Active Accessibility says the same.
-  IAccessible* accessible = nullptr;
-  ASSERT_EQ(AccessibleObjectFromWindow(window_, OBJID_CLIENT, __uuidof(IAccessible),
-                                       reinterpret_cast<void**>(&accessible)),
-            S_OK);
-  VARIANT self{};
-  self.vt = VT_I4;
-  self.lVal = CHILDID_SELF;
-  BSTR accessibleName = nullptr;
-  ASSERT_EQ(accessible->get_accName(self, &accessibleName), S_OK);
-  EXPECT_EQ(textOf(accessibleName), L"Notes");
-  accessible->Release();
 }
 
 TEST_F(TextBufferUiaTest, TheValueIsTheTextAndSetsItAsOneUndoableEdit) {

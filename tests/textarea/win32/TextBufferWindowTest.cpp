@@ -232,6 +232,16 @@ TEST_F(TextBufferWindowTest, AScreenReaderReadsAndSetsTheTextAsAnEditableText) {
   VARIANT role{};
   ASSERT_EQ(accessible->get_accRole(self, &role), S_OK);
   EXPECT_EQ(role.lVal, ROLE_SYSTEM_TEXT);
+  // Named as the design names it, never by its window text, the whole text.
+  area_->setAccessibleName(u"Notes", u"What to remember");
+  BSTR name = nullptr;
+  ASSERT_EQ(accessible->get_accName(self, &name), S_OK);
+  EXPECT_EQ(std::wstring(name, SysStringLen(name)), L"Notes");
+  SysFreeString(name);
+  BSTR description = nullptr;
+  ASSERT_EQ(accessible->get_accDescription(self, &description), S_OK);
+  EXPECT_EQ(std::wstring(description, SysStringLen(description)), L"What to remember");
+  SysFreeString(description);
   const auto value = [&] {
     BSTR text = nullptr;
     EXPECT_EQ(accessible->get_accValue(self, &text), S_OK);
