@@ -6,14 +6,10 @@
 #include <QBasicTimer>
 #include <QInputMethodEvent>
 #include <QString>
-#include <cstdint>
 #include <memory>
-#include <string_view>
 #include <utility>
 
-#include "textarea/core/CaretMotion.h"
-#include "textarea/core/TextBufferLayout.h"
-#include "textarea/core/TextDocument.h"
+#include "textarea/core/TextBufferView.h"
 #include "textarea/qt/TextBufferMetrics.h"
 #include "textarea/qt/TextBufferOffer.h"
 #include "textarea/qt/TextBufferString.h"
@@ -21,24 +17,22 @@
 class QMenu;
 class TextBufferEditListener;
 
-// The text, its caret and its history are the model's TextDocument, which
-// others (a conversion) may edit too; only the rows on screen are drawn, and
-// the row layout is a list of row starts kept up to date edit by edit. CR LF, a
-// lone CR and a lone LF each end a line, and Enter inserts CR LF. Tab is not
-// typed: it moves the focus. With word wrap, lines wrap at any character.
-// Its edits, caret moves and read-only changes go to one listener, which
-// TextBufferAccessible installs for screen readers; where the platform has
-// a primary selection, selecting sets it and a middle click pastes it.
-class TextBufferEdit : public QAbstractScrollArea, private textarea::TextDocumentObserver {
+// The Qt window of the model's TextBufferView, which holds the document,
+// its rows and what keys and the mouse do; this widget adds what is Qt's:
+// its keys, drawing, input methods, the clipboard, drag and drop and, where
+// the platform has one, the primary selection (selecting sets it, a middle
+// click pastes it). Its edits, caret moves and read-only changes go to one
+// listener, which TextBufferAccessible installs for screen readers.
+class TextBufferEdit : public QAbstractScrollArea,
+                       private textarea::TextDocumentObserver,
+                       private textarea::TextBufferHost {
   Q_OBJECT
   Q_PROPERTY(QString text READ text WRITE setText NOTIFY textChanged USER true)
   Q_PROPERTY(bool readOnly READ isReadOnly WRITE setReadOnly)
   Q_PROPERTY(bool wordWrap READ wordWrap WRITE setWordWrap)
 
  public:
-  // Pixels kept free left and right of the text; wrapped rows fill the
-  // viewport's width less these.
-  static constexpr int kTextMargin = 2;
+  static constexpr int kTextMargin = textarea::TextBufferView::kTextMargin;
 
   explicit TextBufferEdit(QWidget* parent = nullptr);
   ~TextBufferEdit() override;
@@ -47,26 +41,26 @@ class TextBufferEdit : public QAbstractScrollArea, private textarea::TextDocumen
   static void setListener(TextBufferEditListener* listener);
 
   // A copy of the text; the document reads it in place.
-  QString text() const { return toQString(document_.text()); }
-  const textarea::TextDocument& document() const { return document_; }
-  textarea::TextDocument& document() { return document_; }
+  QString text() const { return toQString(document().text()); }
+  const textarea::TextDocument& document() const { return view_.document(); }
+  textarea::TextDocument& document() { return view_.document(); }
   // Replaces the text and clears the undo history; the caret goes to the
   // start and the view to the top.
   void setText(const QString& text);
   // Adds `text` at the end as one undoable edit; caret and selection stay.
   void appendText(const QString& text);
 
-  bool wordWrap() const { return wordWrap_; }
-  void setWordWrap(bool on);
-  bool isReadOnly() const { return readOnly_; }
+  bool wordWrap() const { return view_.wordWrap(); }
+  void setWordWrap(bool on) { view_.setWordWrap(on); }
+  bool isReadOnly() const { return view_.readOnly(); }
   void setReadOnly(bool on);
 
-  int cursorPosition() const { return static_cast<int>(document_.cursor()); }
+  int cursorPosition() const { return static_cast<int>(document().cursor()); }
   void setCursorPosition(int position);
   // The other end of the selection; the caret's position when none.
-  int anchorPosition() const { return static_cast<int>(document_.anchor()); }
-  bool hasSelectedText() const { return document_.hasSelection(); }
-  QString selectedText() const;
+  int anchorPosition() const { return static_cast<int>(document().anchor()); }
+  bool hasSelectedText() const { return document().hasSelection(); }
+  QString selectedText() const { return toQString(document().selectedText()); }
   // Selects `length` characters from `start`; a negative length selects
   // backwards, leaving the caret at the selection's start.
   void setSelection(int start, int length);
@@ -76,10 +70,10 @@ class TextBufferEdit : public QAbstractScrollArea, private textarea::TextDocumen
   void insert(const QString& text);
 
   // Visual rows of the text, all of them laid out first.
-  qsizetype rowCount() const;
+  qsizetype rowCount() const { return view_.rowCount(); }
   // Whether every row is laid out: a long text is laid out first as far as
   // the view shows it, the rest while the event loop is idle.
-  bool isLaidOut() const { return !layoutDirty_ && layout_.complete(); }
+  bool isLaidOut() const { return view_.isLaidOut(); }
   // Where the visual row holding `position` starts, and where the next one
   // does (or the text ends): its characters and its line break.
   std::pair<qsizetype, qsizetype> rowRange(qsizetype position) const;
@@ -87,27 +81,27 @@ class TextBufferEdit : public QAbstractScrollArea, private textarea::TextDocumen
   // end of a row or of the text, a caret's width.
   QRect characterRect(qsizetype position) const;
   // The character under a viewport point, or -1 beside the text.
-  qsizetype characterAt(QPoint point) const;
+  qsizetype characterAt(QPoint point) const { return view_.characterAt({point.x(), point.y()}); }
   // Scrolls so that the character at `position` shows.
-  void ensurePositionVisible(qsizetype position);
+  void ensurePositionVisible(qsizetype position) { view_.ensurePositionVisible(position); }
 
-  bool isUndoAvailable() const { return document_.canUndo(); }
-  bool isRedoAvailable() const { return document_.canRedo(); }
+  bool isUndoAvailable() const { return document().canUndo(); }
+  bool isRedoAvailable() const { return document().canRedo(); }
 
   QMenu* createStandardContextMenu();
-  void ensureCursorVisible();
+  void ensureCursorVisible() { view_.ensureCaretVisible(); }
 
   QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
 
  public slots:
   // Empties the text and its undo history.
-  void clear();
-  void selectAll();
-  void copy();
-  void cut();
-  void paste();
-  void undo();
-  void redo();
+  void clear() { document().clear(); }
+  void selectAll() { view_.command(textarea::Command::SelectAll); }
+  void copy() { view_.command(textarea::Command::Copy); }
+  void cut() { view_.command(textarea::Command::Cut); }
+  void paste() { view_.command(textarea::Command::Paste); }
+  void undo() { view_.command(textarea::Command::Undo); }
+  void redo() { view_.command(textarea::Command::Redo); }
 
  signals:
   void textChanged();
@@ -122,6 +116,7 @@ class TextBufferEdit : public QAbstractScrollArea, private textarea::TextDocumen
   void dropEvent(QDropEvent* event) override;
   void focusInEvent(QFocusEvent* event) override;
   void focusOutEvent(QFocusEvent* event) override;
+  void hideEvent(QHideEvent* event) override;
   void inputMethodEvent(QInputMethodEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   void mouseDoubleClickEvent(QMouseEvent* event) override;
@@ -133,51 +128,49 @@ class TextBufferEdit : public QAbstractScrollArea, private textarea::TextDocumen
   void scrollContentsBy(int dx, int dy) override;
   void showEvent(QShowEvent* event) override;
   void timerEvent(QTimerEvent* event) override;
+  void wheelEvent(QWheelEvent* event) override;
 
  private:
-  using Caret = textarea::Caret;
-
-  textarea::TextView view() const { return document_.text(); }
+  textarea::TextView view() const { return document().text(); }
   QString textAt(qsizetype position, qsizetype length) const {
     return toQString(
         view().substr(static_cast<std::size_t>(position), static_cast<std::size_t>(length)));
   }
-
-  // Layout.
-  std::int64_t wrapWidth() const;
-  void ensureLayout() const;
-  // Lays out the rows not yet laid out a piece at a time while the event
-  // loop is idle, keeping the scroll bar up to date.
-  void layOutRestWhenIdle();
-  void invalidateLayout();
-  void updateScrollBars();
-  int visibleRows() const;
-  qsizetype caretRow() const;
-  Caret caretAt(QPoint point) const;
   QRect caretRect() const;
-  QRect caretRectAt(qsizetype row, qsizetype position) const;
-  void ensureRowVisible(qsizetype row, qsizetype position);
+  // Whether a key is the editor's own, not the window's shortcut.
+  static bool takesShortcut(const QKeyEvent* event);
 
-  // Editing: the document tells of its changes, whoever made them.
+  // The document tells of its changes, whoever made them, once the view has
+  // followed them.
   void textReplaced(qsizetype position, textarea::TextView removed, qsizetype inserted) override;
   void textReset(textarea::TextView removed) override;
   void edited() override;
-  void replaceSelection(const QString& text, textarea::EditKind kind) {
-    document_.replaceSelection(viewOf(text), kind);
-  }
-  void changed();
 
-  // Caret and selection.
-  void moveCaret(Caret caret, bool select);
-  void setCaret(qsizetype cursor, qsizetype anchor, bool trailing = false);
-  bool navigate(QKeyEvent* event);
+  // What the view asks of its window.
+  int viewportWidth() override;
+  int viewportHeight() override;
+  int rowHeight() override { return metrics_->rowHeight(); }
+  void setScrollBars(const textarea::ScrollRange& vertical,
+                     const textarea::ScrollRange& horizontal) override;
+  void invalidate() override;
+  void caretMoved(textarea::Rect caret) override;
+  void startTimer(textarea::ViewTimer timer, int milliseconds) override;
+  void stopTimer(textarea::ViewTimer timer) override;
+  int doubleClickTime() override;
+  int clickDistance() override;
+  void copySelection() override { offers_.copy(); }
+  bool clipboardHasText() override;
+  std::u16string clipboardText() override;
+  void moveFocus(bool forward) override { focusNextPrevChild(forward); }
+  bool canDragText() override { return true; }
+  void dragSelection() override { startDrag(); }
+  void selectionMade() override { updatePrimarySelection(); }
+  QBasicTimer& timer(textarea::ViewTimer timer);
+
   void restartBlink();
   // Tells the listener where the caret and the selection are, when that
   // has changed since it was last told.
   void reportCaret();
-  // Selects from `start` to `end`, the caret at the end, as a double or a
-  // triple click does.
-  void selectByClicks(qsizetype start, qsizetype end);
   void updatePrimarySelection();
   void pastePrimarySelection(QPoint point);
   void startDrag();
@@ -190,32 +183,22 @@ class TextBufferEdit : public QAbstractScrollArea, private textarea::TextDocumen
   void drawRun(QPainter& painter, qsizetype first, qsizetype last, qreal x, int baseline) const;
   void drawPreedit(QPainter& painter) const;
 
-  textarea::TextDocument document_;
-  // What the clipboard, the primary selection and a drag were offered.
-  TextBufferOffers offers_{document_};
   std::unique_ptr<TextBufferMetrics> metrics_;
-  mutable textarea::TextBufferLayout layout_;
-  mutable bool layoutDirty_ = true;
+  mutable textarea::TextBufferView view_;
+  // What the clipboard, the primary selection and a drag were offered.
+  TextBufferOffers offers_{view_.document()};
+  // While the view sets the scroll bars, their moves are its own.
+  bool settingScrollBars_ = false;
 
   qsizetype reportedCursor_ = 0;
   qsizetype reportedAnchor_ = 0;
-  std::int64_t goalX_ = -1;  // x kept by Up and Down; -1 when unset
-  bool readOnly_ = false;
-  bool wordWrap_ = true;
-
   QString preedit_;
   QList<QInputMethodEvent::Attribute> preeditAttributes_;
   bool caretShown_ = true;
-  bool selecting_ = false;
-  // A press inside the selection may start dragging it; until the pointer
-  // has moved far enough, a release just places the caret.
-  bool dragPending_ = false;
   bool dragging_ = false;
   qsizetype dropCaret_ = -1;
-  QPoint dragPoint_;
-  QPoint tripleClickPoint_;
   QBasicTimer blinkTimer_;
-  QBasicTimer dragTimer_;
-  QBasicTimer tripleClickTimer_;
   QBasicTimer layoutTimer_;
+  QBasicTimer dragScrollTimer_;
+  QBasicTimer tripleClickTimer_;
 };

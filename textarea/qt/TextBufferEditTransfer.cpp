@@ -5,7 +5,6 @@
 #include <QDropEvent>
 #include <QGuiApplication>
 #include <QMimeData>
-#include <QScrollBar>
 
 #include "textarea/qt/TextBufferEdit.h"
 
@@ -32,11 +31,10 @@ void TextBufferEdit::dragMoveEvent(QDragMoveEvent* event) {
   setDropCaret(position);
   // Near the top or bottom edge, the view scrolls on towards it.
   const int y = event->position().toPoint().y();
-  QScrollBar* vertical = verticalScrollBar();
   if (y < metrics_->rowHeight()) {
-    vertical->setValue(vertical->value() - 1);
+    view_.scrollToRow(view_.topRow() - 1);
   } else if (y > viewport()->height() - metrics_->rowHeight()) {
-    vertical->setValue(vertical->value() + 1);
+    view_.scrollToRow(view_.topRow() + 1);
   }
 }
 
@@ -55,15 +53,12 @@ void TextBufferEdit::dropEvent(QDropEvent* event) {
   const bool copying = event->modifiers() & Qt::ControlModifier;
   if (dragging_ && !copying) {
     // Text dragged within the area moves, unless dropped onto itself.
-    if (position < std::min(document_.cursor(), document_.anchor()) ||
-        position > std::max(document_.cursor(), document_.anchor())) {
-      document_.moveSelection(position);
-    }
+    const auto [start, end] = document().selection();
+    if (position < start || position > end) document().moveSelection(position);
   } else {
-    setCaret(position, position);
-    document_.sealUndo();
-    replaceSelection(event->mimeData()->text(), EditKind::Other);
-    document_.sealUndo();
+    view_.select(position, position);
+    document().replaceSelection(viewOf(event->mimeData()->text()), EditKind::Other);
+    document().sealUndo();
   }
   event->setDropAction(Qt::CopyAction);
   event->accept();
@@ -74,14 +69,13 @@ void TextBufferEdit::dropEvent(QDropEvent* event) {
 void TextBufferEdit::updatePrimarySelection() { offers_.offerPrimarySelection(); }
 
 void TextBufferEdit::pastePrimarySelection(QPoint point) {
-  if (readOnly_) return;
+  if (isReadOnly()) return;
   const QString text = QGuiApplication::clipboard()->text(QClipboard::Selection);
   if (text.isEmpty()) return;
-  const Caret caret = caretAt(point);
-  setCaret(caret.position, caret.position, caret.trailing);
-  document_.sealUndo();
-  replaceSelection(text, EditKind::Other);
-  document_.sealUndo();
+  const textarea::Caret caret = view_.caretAt({point.x(), point.y()});
+  view_.select(caret.position, caret.position, caret.trailing);
+  document().replaceSelection(viewOf(text), EditKind::Other);
+  document().sealUndo();
 }
 
 void TextBufferEdit::startDrag() {
@@ -94,8 +88,9 @@ void TextBufferEdit::startDrag() {
 }
 
 qsizetype TextBufferEdit::dropPosition(const QDropEvent* event) const {
-  if (readOnly_ || !event->mimeData()->hasText()) return -1;
-  return caretAt(event->position().toPoint()).position;
+  if (isReadOnly() || !event->mimeData()->hasText()) return -1;
+  const QPoint point = event->position().toPoint();
+  return view_.caretAt({point.x(), point.y()}).position;
 }
 
 void TextBufferEdit::setDropCaret(qsizetype position) {
