@@ -234,11 +234,17 @@ TEST_F(Window, TheTextAreasHoldTheirLinesWithTheirScrollBarsAndNoLimit) {
   const LONG_PTR memo2 = ::GetWindowLongPtrW(form->Memo2->Handle(), GWL_STYLE);
   EXPECT_TRUE((memo1 & WS_VSCROLL) && !(memo1 & WS_HSCROLL));
   EXPECT_TRUE((memo2 & WS_VSCROLL) && (memo2 & WS_HSCROLL));
-  for (HWND memo : {form->Memo1->Handle(), form->Memo2->Handle()}) {
-    // The text area's own window, for texts of any length, editable.
+  for (const char* name : {"Memo1", "Memo2"}) {
+    // The text area's own window, for texts of any length, editable, named
+    // for screen readers as the design names it.
+    HWND memo = name == std::string_view("Memo1") ? form->Memo1->Handle() : form->Memo2->Handle();
     const textarea::TextBufferWindow* area = textarea::TextBufferWindow::of(memo);
     ASSERT_NE(area, nullptr);
     EXPECT_FALSE(area->isReadOnly());
+    const design::Control& control = design::ControlNamed(name);
+    EXPECT_TRUE(area->accessibleName() == control.accessible_name) << name;
+    EXPECT_TRUE(area->accessibleDescription() == control.accessible_description) << name;
+    EXPECT_FALSE(area->accessibleName().empty()) << name;
   }
 }
 

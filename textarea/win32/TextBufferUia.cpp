@@ -78,9 +78,9 @@ HRESULT TextBufferUia::GetPatternProvider(PATTERNID pattern, IUnknown** provider
   if (provider == nullptr) return E_POINTER;
   *provider = nullptr;
   if (TextBufferWindow::of(window_) == nullptr) return uia::kElementNotAvailable;
-  if (pattern == uia::kTextPattern || pattern == uia::kTextPattern2) {
+  if (pattern == UIA_TextPatternId || pattern == UIA_TextPattern2Id) {
     *provider = static_cast<uia::ITextProvider2*>(this);
-  } else if (pattern == uia::kValuePattern) {
+  } else if (pattern == UIA_ValuePatternId) {
     *provider = static_cast<uia::IValueProvider*>(this);
   } else {
     return S_OK;
@@ -95,34 +95,34 @@ HRESULT TextBufferUia::GetPropertyValue(PROPERTYID property, VARIANT* value) {
   const TextBufferWindow* area = TextBufferWindow::of(window_);
   if (area == nullptr) return uia::kElementNotAvailable;
   switch (property) {
-    case uia::kControlTypeProperty:
+    case UIA_ControlTypePropertyId:
       value->vt = VT_I4;
       value->lVal = uia::kEditControlType;
       break;
-    case uia::kNameProperty:
+    case UIA_NamePropertyId:
       // Never the host's, the window's text, which is the whole text.
       value->vt = VT_BSTR;
       value->bstrVal = TextBufferAccessible::bstrOf(area->accessibleName());
       break;
-    case uia::kHelpTextProperty:
+    case UIA_HelpTextPropertyId:
       value->vt = VT_BSTR;
       value->bstrVal = TextBufferAccessible::bstrOf(area->accessibleDescription());
       break;
-    case uia::kIsKeyboardFocusableProperty:
+    case UIA_IsKeyboardFocusablePropertyId:
       setBool(value, true);
       break;
-    case uia::kHasKeyboardFocusProperty:
+    case UIA_HasKeyboardFocusPropertyId:
       setBool(value, GetFocus() == window_);
       break;
-    case uia::kIsPasswordProperty:
+    case UIA_IsPasswordPropertyId:
       setBool(value, false);
       break;
-    case uia::kIsTextPatternAvailableProperty:
-    case uia::kIsTextPattern2AvailableProperty:
-    case uia::kIsValuePatternAvailableProperty:
+    case UIA_IsTextPatternAvailablePropertyId:
+    case UIA_IsTextPattern2AvailablePropertyId:
+    case UIA_IsValuePatternAvailablePropertyId:
       setBool(value, true);
       break;
-    case uia::kValueIsReadOnlyProperty:
+    case UIA_ValueIsReadOnlyPropertyId:
       setBool(value, area->isReadOnly());
       break;
     default:

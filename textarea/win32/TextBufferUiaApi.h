@@ -7,7 +7,7 @@
 #include <windows.h>
 // after windows.h, which they need
 #include <ole2.h>
-#include <uiautomationcore.h>
+#include <uiautomationclient.h>
 
 namespace textarea::uia {
 
@@ -17,21 +17,7 @@ constexpr HRESULT kElementNotAvailable = static_cast<HRESULT>(0x80040201);
 constexpr HRESULT kElementNotEnabled = static_cast<HRESULT>(0x80040200);
 constexpr HRESULT kInvalidOperation = static_cast<HRESULT>(0x80131509);
 
-// Identifiers as UIAutomationClient.h has them.
-constexpr PATTERNID kTextPattern = 10014;
-constexpr PATTERNID kTextPattern2 = 10024;
-constexpr PATTERNID kValuePattern = 10002;
-constexpr PROPERTYID kControlTypeProperty = 30003;
-constexpr PROPERTYID kNameProperty = 30005;
-constexpr PROPERTYID kHasKeyboardFocusProperty = 30008;
-constexpr PROPERTYID kHelpTextProperty = 30013;
-constexpr PROPERTYID kIsKeyboardFocusableProperty = 30009;
-constexpr PROPERTYID kIsPasswordProperty = 30019;
-constexpr PROPERTYID kIsTextPatternAvailableProperty = 30040;
-constexpr PROPERTYID kIsValuePatternAvailableProperty = 30043;
-constexpr PROPERTYID kValueValueProperty = 30045;
-constexpr PROPERTYID kValueIsReadOnlyProperty = 30046;
-constexpr PROPERTYID kIsTextPattern2AvailableProperty = 30119;
+// Identifiers that uiautomationclient.h lacks, as Windows' has them.
 constexpr EVENTID kTextSelectionChangedEvent = 20014;
 constexpr EVENTID kTextChangedEvent = 20015;
 constexpr CONTROLTYPEID kEditControlType = 50004;

@@ -118,7 +118,7 @@ class TextBufferUiaTest : public testing::Test {
   ITextProvider2* text() {
     IRawElementProviderSimple* element = new textarea::TextBufferUia(window_);
     IUnknown* pattern = nullptr;
-    EXPECT_EQ(element->GetPatternProvider(kTextPattern, &pattern), S_OK);
+    EXPECT_EQ(element->GetPatternProvider(UIA_TextPatternId, &pattern), S_OK);
     element->Release();
     ITextProvider2* provider = nullptr;
     EXPECT_EQ(
@@ -139,19 +139,19 @@ class TextBufferUiaTest : public testing::Test {
 // no pattern's property, no pattern and no event yet: see below.)
 TEST_F(TextBufferUiaTest, TheSystemFindsAnEditByTheWindowsHandle) {
   setText(L"caf\x00E9 \x4E2D");
-  VARIANT type = property(kControlTypeProperty);
+  VARIANT type = property(UIA_ControlTypePropertyId);
   ASSERT_EQ(type.vt, VT_I4);
   EXPECT_EQ(type.lVal, kEditControlType);
-  VARIANT name = property(kNameProperty);
+  VARIANT name = property(UIA_NamePropertyId);
   ASSERT_EQ(name.vt, VT_BSTR);
   EXPECT_EQ(textOf(name.bstrVal), L"Notes") << "its own name, never its window text";
-  VARIANT help = property(kHelpTextProperty);
+  VARIANT help = property(UIA_HelpTextPropertyId);
   ASSERT_EQ(help.vt, VT_BSTR);
   EXPECT_EQ(textOf(help.bstrVal), L"What to remember");
-  VARIANT focusable = property(kIsKeyboardFocusableProperty);
+  VARIANT focusable = property(UIA_IsKeyboardFocusablePropertyId);
   ASSERT_EQ(focusable.vt, VT_BOOL);
   EXPECT_EQ(focusable.boolVal, VARIANT_TRUE);
-  VARIANT focused = property(kHasKeyboardFocusProperty);
+  VARIANT focused = property(UIA_HasKeyboardFocusPropertyId);
   ASSERT_EQ(focused.vt, VT_BOOL);
   EXPECT_EQ(focused.boolVal, GetFocus() == window_ ? VARIANT_TRUE : VARIANT_FALSE);
 }
@@ -160,7 +160,7 @@ TEST_F(TextBufferUiaTest, TheValueIsTheTextAndSetsItAsOneUndoableEdit) {
   setText(L"caf\x00E9 \x4E2D");
   IRawElementProviderSimple* element = new textarea::TextBufferUia(window_);
   IUnknown* pattern = nullptr;
-  ASSERT_EQ(element->GetPatternProvider(kValuePattern, &pattern), S_OK);
+  ASSERT_EQ(element->GetPatternProvider(UIA_ValuePatternId, &pattern), S_OK);
   IValueProvider* value = nullptr;
   ASSERT_EQ(pattern->QueryInterface(__uuidof(IValueProvider), reinterpret_cast<void**>(&value)),
             S_OK);
@@ -454,7 +454,7 @@ struct Recorder {
 };
 
 TEST_F(TextBufferUiaTest, EditsAndSelectionsAreToldToListeningClients) {
-  property(kControlTypeProperty);  // a client has asked
+  property(UIA_ControlTypePropertyId);  // a client has asked
   Recorder::real = load();
   ASSERT_NE(Recorder::real, nullptr);
   Core recording = *Recorder::real;
