@@ -1,6 +1,6 @@
 #include "TextToPicture.h"
 
-#include "coder/CoderMIME.h"
+#include "convert/PastedPicture.h"
 #include "platform/MemoryStream.h"
 
 namespace convert {
@@ -11,8 +11,7 @@ std::string OutputPath(const std::string& ExeName) { return OutputFolder(ExeName
 
 void TextToPicture(const ITextArea& Memo, const std::string& ExeName, IFileManager& FileManager) {
   platform::TMemoryStream decoded;
-  const platform::TTextView text = platform::Trim(Memo.Text());
-  coder::TDecoderMIME::Class().DecodeStream(text, &decoded);
+  DecodePasted(platform::Trim(Memo.Text()), decoded);
   decoded.SetPosition(0);
   if (decoded.Size() > 1) {
     decoded.SaveToFile(OutputPath(ExeName));

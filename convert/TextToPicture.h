@@ -11,9 +11,9 @@ namespace convert {
 std::string OutputPath(const std::string& ExeName);
 std::string OutputFolder(const std::string& ExeName);
 
-// Decodes the text area's trimmed text and, when more than one byte comes
-// out, saves the bytes to the output file and shows its folder. The save
-// replaces the file only once all bytes are written; errors reach the caller
+// Decodes what the text area holds, trimmed (see DecodePasted), and, when
+// more than one byte comes out, saves the bytes to the output file and shows
+// its folder. The save replaces the file only once all bytes are written; errors reach the caller
 // and then the file manager is not started.
 void TextToPicture(const ITextArea& Memo, const std::string& ExeName, IFileManager& FileManager);
 

@@ -1,5 +1,7 @@
-// Whatever is pasted into the text area decodes into temp.png exactly as the
-// decoder's rules say, and nothing makes the conversion fail: each case's
+// Whatever is pasted into the text area that is no Data URI, no snippet
+// holding one and no Base64 broken into lines (PastedPictureTest) decodes
+// into temp.png exactly as the decoder's rules say, and nothing makes the
+// conversion fail: each case's
 // expected bytes come from the rules written out plainly, never from the
 // coders.
 #include <gtest/gtest.h>
@@ -61,10 +63,7 @@ std::vector<Case> Cases() {
       {"a surrogate pair (an emoji)", u"YWJj\U0001F600\U0001F600"},
       {"Chinese text", u"图片在线转换为Base64，移动开发"},
       {"Chinese text around Base64", u"图片YWJjZGVm编码"},
-      {"a Data URI with its prefix", u"data:image/png;base64,iVBORw0KGgoAAAANSUhEUg=="},
-      {"lines wrapped at 76 with CR LF", Wrapped(EncodedPicture(300), 76, u"\r\n")},
-      {"lines wrapped at 64 with LF", Wrapped(EncodedPicture(301), 64, u"\n")},
-      {"blanks and tabs inside", u"YWJj ZGVm\tZ2hp"},
+      {"Base64 lines with a dot among them", Wrapped(EncodedPicture(300) + ".", 76, u"\r\n")},
       {"a byte-order mark first", u"\xFEFFYWJjZGVm"},
       {"Latin-1 letters", u"YWJj\u00E9\u00FFZA=="},
       {"U+013D, whose low byte is '=', at the end", u"YWJjYQ\u013D\u013D"},

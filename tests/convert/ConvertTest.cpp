@@ -117,14 +117,17 @@ TEST_F(Conversions, FewerThanTwoBytesWriteAndOpenNothing) {
   EXPECT_EQ(files_.opened.size(), 1u);
 }
 
-TEST_F(Conversions, TheTextIsDecodedAsItStandsBetweenTheTrimmedEnds) {
-  // Inner breaks and a Data URI prefix are data, as the decoder reads them.
+TEST_F(Conversions, WhatUsersPasteGivesTheBytesItCarries) {
+  // The forms themselves are PastedPictureTest's; here the memo's own text.
   SetText(u"YWJj\r\nYWJj");
   convert::TextToPicture(memo_, exe_, files_);
-  EXPECT_EQ(Get("temp.png"), "abc\xFF\xF6\x16");
+  EXPECT_EQ(Get("temp.png"), "abcabc");
   SetText(u"data:image/png;base64,YWJj");
   convert::TextToPicture(memo_, exe_, files_);
-  EXPECT_EQ(Get("temp.png").size(), 18u);
+  EXPECT_EQ(Get("temp.png"), "abc");
+  SetText(u"YWJj\r\n#YWJj");
+  convert::TextToPicture(memo_, exe_, files_);
+  EXPECT_EQ(Get("temp.png"), "abc\xFF\xFF\xD8") << "no Base64: decoded as it stands";
 }
 
 TEST_F(Conversions, ATempPngThatIsAFolderGivesTheCreateMessage) {

@@ -1,0 +1,81 @@
+#include "PictureText.h"
+
+#include <algorithm>
+#include <array>
+
+#include "convert/Base64Text.h"
+#include "convert/MediaType.h"
+#include "convert/PictureBytes.h"
+#include "platform/Strings.h"
+
+namespace convert {
+
+bool TPictureText::Holds(platform::TTextView AreaText) {
+  return IsBase64(platform::Trim(AreaText));
+}
+
+std::optional<TPictureText> TPictureText::Of(platform::TTextView AreaText,
+                                             std::string_view FileName) {
+  const platform::TTextView trimmed = platform::Trim(AreaText);
+  const TBase64Scan scan = ScanBase64(trimmed);
+  if (!IsBase64(trimmed, scan)) return std::nullopt;
+  TPictureText text;
+  text.FTrimmed = trimmed;
+  if (scan.Blanks != 0) text.FWithoutBlanks = WithoutBlanks(trimmed);
+  const TBytesOfBase64 bytes(text.Base64());
+  TPictureReader picture(bytes);
+  const auto head = picture.At(0, std::min<std::uint64_t>(bytes.Size(), kSniffedBytes));
+  text.FMediaType = SniffMediaType(head);
+  if (text.FMediaType.empty()) text.FMediaType = MediaTypeOfFileName(FileName);
+  if (text.FMediaType.empty()) text.FMediaType = kUnknownMediaType;
+  text.FSize = PixelSize(picture, text.FMediaType);
+  return text;
+}
+
+std::string TPictureText::Prefix(TCopyForm Form) const {
+  const std::string uri = "data:" + std::string(FMediaType) + ";base64,";
+  switch (Form) {
+    case TCopyForm::DataUri:
+      return uri;
+    case TCopyForm::CssBackground:
+      return "background-image: url(\"" + uri;
+    case TCopyForm::HtmlImage:
+      if (!FSize) return "<img src=\"" + uri;
+      return "<img width=\"" + std::to_string(FSize->Width) + "\" height=\"" +
+             std::to_string(FSize->Height) + "\" src=\"" + uri;
+  }
+  return uri;
+}
+
+std::string_view TPictureText::Suffix(TCopyForm Form) {
+  switch (Form) {
+    case TCopyForm::DataUri:
+      return "";
+    case TCopyForm::CssBackground:
+      return "\");";
+    case TCopyForm::HtmlImage:
+      return "\" />";
+  }
+  return "";
+}
+
+std::size_t TPictureText::Length(TCopyForm Form) const {
+  return Prefix(Form).size() + Base64().size() + Suffix(Form).size();
+}
+
+void TPictureText::Write(TCopyForm Form, char16_t* Out) const {
+  const std::string prefix = Prefix(Form);
+  Out = std::copy(prefix.begin(), prefix.end(), Out);
+  Base64().CopyUtf16(Out);
+  Out += Base64().size();
+  const std::string_view suffix = Suffix(Form);
+  std::copy(suffix.begin(), suffix.end(), Out);
+}
+
+std::u16string TPictureText::Text(TCopyForm Form) const {
+  std::u16string text(Length(Form), u'\0');
+  Write(Form, text.data());
+  return text;
+}
+
+}  // namespace convert

@@ -1,0 +1,53 @@
+// The text area's Base64 as what a page or a style sheet takes: a Data URI,
+// a CSS background declaration, or an HTML <img> tag with the picture's
+// size, each with the picture's media type told from its bytes.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "convert/PixelSize.h"
+#include "platform/TextView.h"
+
+namespace convert {
+
+enum class TCopyForm { DataUri, CssBackground, HtmlImage };
+
+class TPictureText {
+ public:
+  // The area's whole text, trimmed as the decoding trims it and without its
+  // inner blanks, when that is Base64; `FileName` is the file it was made
+  // from, if any, whose extension names the type that the bytes do not.
+  static std::optional<TPictureText> Of(platform::TTextView AreaText, std::string_view FileName);
+
+  // Whether Of gives a text: what enables the copy entries.
+  static bool Holds(platform::TTextView AreaText);
+
+  std::string_view MediaType() const { return FMediaType; }
+  std::optional<TPixelSize> Size() const { return FSize; }
+
+  // The form's length in UTF-16 code units, and the form written into `Out`,
+  // which has room for that many.
+  std::size_t Length(TCopyForm Form) const;
+  void Write(TCopyForm Form, char16_t* Out) const;
+  std::u16string Text(TCopyForm Form) const;
+
+ private:
+  TPictureText() = default;
+  std::string Prefix(TCopyForm Form) const;
+  static std::string_view Suffix(TCopyForm Form);
+
+  // The trimmed text, blanks left out: FTrimmed itself where it held none.
+  platform::TTextView Base64() const {
+    return FWithoutBlanks.empty() ? FTrimmed : platform::TTextView::Latin1(FWithoutBlanks);
+  }
+
+  platform::TTextView FTrimmed;
+  std::string FWithoutBlanks;
+  std::string_view FMediaType;
+  std::optional<TPixelSize> FSize;
+};
+
+}  // namespace convert
