@@ -6,37 +6,54 @@
 namespace convert {
 namespace {
 
-// Branch-free tests the compiler turns into vector code: a pure text of
-// 67 million characters is read in a few milliseconds.
+// Branch-free tests, in the text's own unit, that the compiler turns into
+// vector code: a text of 67 million characters is read in a few
+// milliseconds.
 template <class Unit>
-constexpr bool IsAlphabetOrFill(Unit C) {
-  return static_cast<Unit>(C - 'A') < 26 || static_cast<Unit>(C - 'a') < 26 ||
-         static_cast<Unit>(C - '0') < 10 || C == '+' || C == '/' || C == '=';
+struct BlockCounts {
+  Unit blanks = 0;
+  Unit fills = 0;
+  Unit foreign = 0;
+};
+
+// 1 when `c` lies in [low, low + count). The ranges of a class are added,
+// not or-ed: an or of comparisons becomes a bit test, which no vector holds.
+template <class Unit>
+constexpr Unit In(Unit c, Unit low, Unit count) {
+  return static_cast<Unit>(c - low) < count;
 }
 
 template <class Unit>
-constexpr bool IsBlankUnit(Unit C) {
-  return C == ' ' || C == '\t' || C == '\r' || C == '\n';
+BlockCounts<Unit> CountBlock(const Unit* text, std::size_t size) {
+  BlockCounts<Unit> counts;
+  for (std::size_t i = 0; i < size; ++i) {
+    const Unit c = text[i];
+    const Unit blank = In<Unit>(c, '\t', 2) + In<Unit>(c, '\r', 1) + In<Unit>(c, ' ', 1);
+    const Unit fill = In<Unit>(c, '=', 1);
+    const Unit letter = In<Unit>(c, 'A', 26) + In<Unit>(c, 'a', 26) + In<Unit>(c, '0', 10) +
+                        In<Unit>(c, '+', 1) + In<Unit>(c, '/', 1);
+    counts.blanks += blank;
+    counts.fills += fill;
+    counts.foreign |= static_cast<Unit>((blank + fill + letter) ^ 1);
+  }
+  return counts;
 }
 
 template <class Unit>
 TBase64Scan Scan(const Unit* text, std::size_t size) {
-  constexpr std::size_t kBlock = 256;
+  // Whole blocks of a fixed length, whose counts fit in one unit, go
+  // through the loop in vector registers.
+  constexpr std::size_t kBlock = 128;
   TBase64Scan scan{true, 0, 0};
   for (std::size_t at = 0; at < size; at += kBlock) {
-    const std::size_t end = std::min(size, at + kBlock);
-    unsigned foreign = 0;
-    unsigned blanks = 0;
-    unsigned fills = 0;
-    for (std::size_t i = at; i < end; ++i) {
-      const bool blank = IsBlankUnit(text[i]);
-      blanks += blank;
-      fills += text[i] == '=';
-      foreign |= !(blank | IsAlphabetOrFill(text[i]));
+    const BlockCounts<Unit> counts =
+        size - at >= kBlock ? CountBlock(text + at, kBlock) : CountBlock(text + at, size - at);
+    scan.Blanks += counts.blanks;
+    scan.Fills += counts.fills;
+    if (counts.foreign != 0) {
+      scan.AlphabetAndFill = false;
+      return scan;
     }
-    scan.Blanks += blanks;
-    scan.Fills += fills;
-    if (foreign != 0) return {false, scan.Blanks, scan.Fills};
   }
   return scan;
 }
