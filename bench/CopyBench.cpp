@@ -1,8 +1,9 @@
 // The copy entries at 50 MB against a plain select-all + copy of the same
 // text area, offscreen: the Base64 text of a 50 MB picture (a PNG header,
 // then random bytes) in the text area, each copy ending when the clipboard
-// holds its text. Runs in turns; medians of seven; prints the figures and
-// their ratios, checks nothing.
+// holds its offer, then again until a paste has its text (the plain copy
+// makes its text only then). Runs in turns; medians of seven; prints the
+// figures and their ratios, checks nothing.
 //
 //   QT_QPA_PLATFORM=offscreen copy_bench
 #include <QApplication>
@@ -73,6 +74,7 @@ int main(int argc, char** argv) {
     const char* name;
     std::function<void()> run;
     std::vector<double> times;
+    std::vector<double> pasted;
   };
   std::vector<Step> steps = {
       {"select all + copy",
@@ -83,16 +85,17 @@ int main(int argc, char** argv) {
        {}},
       {"copy as Data URI", [&] { CopyForm(memo, convert::TCopyForm::DataUri); }, {}},
       {"copy as CSS background", [&] { CopyForm(memo, convert::TCopyForm::CssBackground); }, {}},
-      {"copy as HTML image", [&] { CopyForm(memo, convert::TCopyForm::HtmlImage); }, {}},
+      {"copy as HTML image", [&] { CopyForm(memo, convert::TCopyForm::HtmlImage); }, {}, {}},
       // Where a form's time goes: reading the text (is it Base64, of what
       // type and size), then writing the form into a buffer of its own.
-      {"  the text read", [&] { convert::TPictureText::Of(memo.Text(), ""); }, {}},
+      {"  the text read", [&] { convert::TPictureText::Of(memo.Text(), ""); }, {}, {}},
       {"  the Data URI written",
        [&] {
          const auto picture = convert::TPictureText::Of(memo.Text(), "");
          uri.assign(picture->Length(convert::TCopyForm::DataUri), u'\0');
          picture->Write(convert::TCopyForm::DataUri, uri.data());
        },
+       {},
        {}},
   };
   for (int round = 0; round < 7; ++round) {
@@ -103,13 +106,20 @@ int main(int argc, char** argv) {
       const Clock::time_point start = Clock::now();
       step.run();
       step.times.push_back(MillisecondsSince(start));
+      QGuiApplication::clipboard()->text().size();
+      step.pasted.push_back(MillisecondsSince(start));
     }
   }
   std::printf("50 MB picture, %lld characters in the text area (offscreen)\n",
               static_cast<long long>(memo.Text().size()));
   const double plain = bench::Median(steps[0].times);
-  for (Step& step : steps)
-    std::printf("  %-24s %8.2f ms  %.2fx select all + copy\n", step.name, bench::Median(step.times),
-                bench::Median(step.times) / plain);
+  const double plainPasted = bench::Median(steps[0].pasted);
+  std::printf("  %-26s %10s %8s %12s %8s\n", "", "copied", "ratio", "and pasted", "ratio");
+  for (Step& step : steps) {
+    const double copied = bench::Median(step.times);
+    const double pasted = bench::Median(step.pasted);
+    std::printf("  %-26s %7.2f ms %7.2fx %9.2f ms %7.2fx\n", step.name, copied, copied / plain,
+                pasted, pasted / plainPasted);
+  }
   return 0;
 }
