@@ -1,8 +1,14 @@
 #include "Unit1.h"
 
+#include <QClipboard>
+#include <QContextMenuEvent>
 #include <QGroupBox>
+#include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMimeData>
 #include <QPushButton>
 #include <QScreen>
 #include <QTabBar>
@@ -11,10 +17,13 @@
 #include <span>
 
 #include "app/Application.h"
+#include "app/PictureTransfer.h"
 #include "app/Shell.h"
 #include "convert/PictureToText.h"
 #include "convert/TextToPicture.h"
+#include "design/MemoMenu.h"
 #include "design/Product.h"
+#include "platform/MemoryStream.h"
 #include "textarea/qt/TextBufferString.h"
 
 namespace app {
@@ -181,6 +190,81 @@ void TForm1::WireEvents() {
   connect(Button2, &QPushButton::clicked, this, Guarded([this](bool) { Button2Click(); }));
   connect(Button3, &QPushButton::clicked, this, Guarded([this](bool) { Button3Click(); }));
   connect(Button4, &QPushButton::clicked, this, Guarded([this](bool) { Button4Click(); }));
+  // Memo1's menu, keys and drops, and drops anywhere on its page.
+  for (QWidget* target :
+       {static_cast<QWidget*>(Memo1->Widget()), TabSheet1, static_cast<QWidget*>(GroupBox1)}) {
+    target->setAcceptDrops(true);
+    target->installEventFilter(this);
+  }
+}
+
+bool TForm1::eventFilter(QObject* watched, QEvent* event) {
+  const bool onMemo = watched == Memo1->Widget();
+  switch (event->type()) {
+    case QEvent::ContextMenu:
+      if (!onMemo) break;
+      ShowMemo1Menu(static_cast<QContextMenuEvent*>(event)->globalPos());
+      return true;
+    case QEvent::KeyPress: {
+      if (!onMemo) break;
+      const auto* key = static_cast<QKeyEvent*>(event);
+      if (key->key() == Qt::Key_C &&
+          key->modifiers() == (Qt::ControlModifier | Qt::ShiftModifier)) {
+        Guarded([this] { Memo1CopyAs(convert::TCopyForm::DataUri); })();
+        return true;
+      }
+      // Ctrl+V with a picture and no text on the clipboard: the picture.
+      if (key->matches(QKeySequence::Paste) &&
+          PastedPicture(QGuiApplication::clipboard()->mimeData())) {
+        Guarded([this] { Memo1PastePicture(); })();
+        return true;
+      }
+      break;
+    }
+    case QEvent::DragEnter:
+    case QEvent::DragMove: {
+      auto* drag = static_cast<QDragMoveEvent*>(event);
+      if (DroppedFile(drag->mimeData()).isEmpty()) break;
+      drag->acceptProposedAction();
+      return true;
+    }
+    case QEvent::Drop: {
+      auto* drop = static_cast<QDropEvent*>(event);
+      const QString file = DroppedFile(drop->mimeData());
+      if (file.isEmpty()) break;
+      drop->acceptProposedAction();
+      Guarded([this, file] { PictureDropped(file); })();
+      return true;
+    }
+    default:
+      break;
+  }
+  return TForm::eventFilter(watched, event);
+}
+
+void TForm1::ShowMemo1Menu(const QPoint& Where) {
+  QMenu* menu = Memo1->Widget()->createStandardContextMenu();
+  menu->setAttribute(Qt::WA_DeleteOnClose);
+  menu->addSeparator();
+  const bool picture = convert::TPictureText::Holds(Memo1->Text());
+  const auto add = [&](const design::MenuEntry& entry, bool enabled, auto handler) {
+    QAction* action = menu->addAction(toQString(entry.text));
+    action->setObjectName(NameOf(entry.name));
+    action->setEnabled(enabled);
+    connect(action, &QAction::triggered, this, Guarded([handler](bool) { handler(); }));
+    return action;
+  };
+  add(design::kCopyAsDataUri, picture, [this] {
+    Memo1CopyAs(convert::TCopyForm::DataUri);
+  })->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C));
+  add(design::kCopyAsCssBackground, picture,
+      [this] { Memo1CopyAs(convert::TCopyForm::CssBackground); });
+  add(design::kCopyAsHtmlImage, picture, [this] { Memo1CopyAs(convert::TCopyForm::HtmlImage); });
+  add(design::kPastePicture,
+      !Memo1->Widget()->isReadOnly() &&
+          PastedPicture(QGuiApplication::clipboard()->mimeData()).has_value(),
+      [this] { Memo1PastePicture(); });
+  menu->popup(Where);
 }
 
 void TForm1::FormCreate() {
@@ -199,11 +283,36 @@ void TForm1::Button2Click() {
   OpenAddress(toQString(design::UpdateAddress(viewOf(ProductCode), viewOf(version))));
 }
 
-void TForm1::Button3Click() { convert::PictureToText(*OpenPictureDialog1, *Memo1, this); }
+void TForm1::Button3Click() {
+  convert::PictureToText(*OpenPictureDialog1, *Memo1, this);
+  FPictureFile = OpenPictureDialog1->FileName();
+}
 
 void TForm1::Button4Click() {
   TFileManager fileManager;
   convert::TextToPicture(*Memo1, Application()->ExeName(), fileManager);
+}
+
+void TForm1::Memo1CopyAs(convert::TCopyForm Form) {
+  const auto picture = convert::TPictureText::Of(Memo1->Text(), FPictureFile);
+  if (picture) CopyToClipboard(*picture, Form);
+}
+
+void TForm1::Memo1PastePicture() {
+  const std::optional<QByteArray> png = PastedPicture(QGuiApplication::clipboard()->mimeData());
+  if (!png) return;
+  platform::TMemoryStream bytes;
+  bytes.Write(png->constData(), png->size());
+  bytes.SetPosition(0);
+  FPictureFile.clear();
+  convert::StreamToText(bytes, *Memo1, this);
+}
+
+void TForm1::PictureDropped(const QString& FileName) {
+  FPictureFile.clear();
+  convert::TGivenFile dropped(FileName.toStdString());
+  convert::PictureToText(dropped, *Memo1, this);
+  FPictureFile = dropped.FileName();
 }
 
 }  // namespace app

@@ -4,10 +4,12 @@
 
 #include <QString>
 #include <memory>
+#include <string>
 
 #include "app/Form.h"
 #include "app/Memo.h"
 #include "app/OpenPictureDialog.h"
+#include "convert/PictureText.h"
 #include "design/Window.h"
 
 class QGroupBox;
@@ -46,6 +48,15 @@ class TForm1 : public TForm {
   void Button2Click();
   void Button3Click();
   void Button4Click();
+  // The converter's own entries of Memo1's context menu (Ctrl+Shift+C is
+  // the first), a picture pasted into it, and a file dropped on it or on
+  // its page.
+  void Memo1CopyAs(convert::TCopyForm Form);
+  void Memo1PastePicture();
+  void PictureDropped(const QString& FileName);
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void BuildControls();
@@ -57,6 +68,11 @@ class TForm1 : public TForm {
     return findChild<Widget*>(QString::fromLatin1(name));
   }
   void WireEvents();
+  void ShowMemo1Menu(const QPoint& Where);
+
+  // The file whose text Memo1 got last, whose extension names its type
+  // where the bytes do not.
+  std::string FPictureFile;
 };
 
 // The one main window, set before its create handler runs.

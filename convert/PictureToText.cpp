@@ -19,6 +19,12 @@ class SuspendedUpdates {
   platform::TStrings& lines_;
 };
 
+void AddEncodedLine(coder::TEncoderMIME& encoder, platform::TStream& source, ITextArea& memo) {
+  SuspendedUpdates suspended(memo.Lines());
+  // The encoder writes the text straight into the line's storage.
+  memo.AddLine([&](coder::ILatin1TextBuffer& line) { encoder.Encode(&source, line, -1); });
+}
+
 }  // namespace
 
 void PictureToText(IOpenDialog& Dialog, ITextArea& Memo, platform::TComponent* Owner) {
@@ -26,9 +32,12 @@ void PictureToText(IOpenDialog& Dialog, ITextArea& Memo, platform::TComponent* O
   Memo.Clear();
   coder::TEncoderMIME* encoder = coder::TEncoderMIME::Create(Owner);
   platform::TFileStream source(Dialog.FileName(), platform::TFileMode::fmOpenRead);
-  SuspendedUpdates suspended(Memo.Lines());
-  // The encoder writes the text straight into the line's storage.
-  Memo.AddLine([&](coder::ILatin1TextBuffer& line) { encoder->Encode(&source, line, -1); });
+  AddEncodedLine(*encoder, source, Memo);
+}
+
+void StreamToText(platform::TStream& Source, ITextArea& Memo, platform::TComponent* Owner) {
+  Memo.Clear();
+  AddEncodedLine(*coder::TEncoderMIME::Create(Owner), Source, Memo);
 }
 
 }  // namespace convert
