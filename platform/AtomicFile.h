@@ -12,10 +12,12 @@ namespace platform {
 // SaveSiblings.h says while it is written; on POSIX it stays unnamed until
 // then where the file system offers that (O_TMPFILE), and an unnamed file
 // that is to replace an existing one gets that name just before the rename
-// that puts it in place. A later save removes any file of exactly that form
-// that no save is writing (left by one that was killed): on POSIX a save
-// holds its file's lock, on Windows its file is open without sharing, so it
-// cannot be deleted.
+// that puts it in place. On Windows it is hidden and marked for deletion
+// from its creation until just before its rename, so that the system
+// removes it should the process end before then. A later save removes any
+// file of exactly that form that no save is writing (left by one that was
+// killed, or by a loss of power): on POSIX a save holds its file's lock, on
+// Windows its file is open without sharing, so it cannot be deleted.
 //
 // Where the folder refuses new files (or, in a sticky folder, replacing a
 // file of another user) but `path` is a file the caller may write, that

@@ -2,6 +2,10 @@
 
 #include <windows.h>
 
+#include <cstddef>
+#include <cstring>
+#include <vector>
+
 #include "FileHandle.h"
 #include "WideText.h"
 #include "platform/Errors.h"
@@ -43,16 +47,54 @@ void RemoveAbandonedSiblings(const TSplitPath& target) {
   ::FindClose(listing);
 }
 
-// A new sibling, open for writing without sharing; `sibling` holds its
-// path. Invalid, with the last error set, when none can be made.
+// A new sibling, hidden, open for writing and deleting without sharing;
+// `sibling` holds its path. Invalid, with the last error set, when none can
+// be made.
 HANDLE CreateSibling(const TSplitPath& target, std::wstring& sibling) {
   for (int attempt = 0; attempt < 100; ++attempt) {
     sibling = target.folder + Widen(RandomSiblingName(target.name));
-    const HANDLE file =
-        Syscalls().create(sibling.c_str(), GENERIC_WRITE, 0, CREATE_NEW, FILE_ATTRIBUTE_NORMAL);
+    const HANDLE file = Syscalls().create(sibling.c_str(), GENERIC_WRITE | DELETE, 0, CREATE_NEW,
+                                          FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_TEMPORARY);
     if (file != INVALID_HANDLE_VALUE || ::GetLastError() != ERROR_FILE_EXISTS) return file;
   }
   return INVALID_HANDLE_VALUE;
+}
+
+// Marks the open file for deletion, or clears the mark. The system deletes
+// a marked file when its last handle closes, and closes every handle of a
+// process that ends, however it ends.
+bool MarkForDeletion(HANDLE file, bool marked) {
+  FILE_DISPOSITION_INFO disposition{};
+  disposition.DeleteFile = marked;
+  return Syscalls().set_information(file, FileDispositionInfo, &disposition, sizeof disposition);
+}
+
+// Gives the file none of the sibling's attributes, as temp.png is to have.
+bool ClearAttributes(HANDLE file) {
+  FILE_BASIC_INFO basic{};  // times of zero are left as they are
+  basic.FileAttributes = FILE_ATTRIBUTE_NORMAL;
+  return Syscalls().set_information(file, FileBasicInfo, &basic, sizeof basic);
+}
+
+// Renames the open file to the full path `target`, replacing a file there.
+bool RenameOver(HANDLE file, const std::wstring& target) {
+  const auto name_bytes = static_cast<DWORD>(target.size() * sizeof(wchar_t));
+  std::vector<std::byte> buffer(sizeof(FILE_RENAME_INFO) + name_bytes);
+  auto* rename = reinterpret_cast<FILE_RENAME_INFO*>(buffer.data());
+  rename->ReplaceIfExists = TRUE;
+  rename->RootDirectory = nullptr;
+  rename->FileNameLength = name_bytes;
+  std::memcpy(rename->FileName, target.data(), name_bytes);
+  return Syscalls().set_information(file, FileRenameInfo, rename,
+                                    static_cast<DWORD>(buffer.size()));
+}
+
+// Removes the sibling of a save that failed: marked, it goes as its handle
+// closes; where it cannot be marked, by its name.
+void Discard(TOwnedHandle& file, const std::wstring& sibling) {
+  const bool marked = MarkForDeletion(file.get(), true);
+  file.Close();
+  if (!marked) ::DeleteFileW(sibling.c_str());
 }
 
 // Writes every byte and flushes them to disk; false when either falls short.
@@ -74,8 +116,9 @@ void WriteInPlace(const std::wstring& full, const std::string& path, const std::
 
 }  // namespace
 
-// The file is replaced by MoveFileExW rather than ReplaceFileW: ReplaceFileW
-// leaves a backup file of its own behind when the target is held open.
+// The new file is put in place by its handle, never closed before: only a
+// save's own handle can delete it until then, and a file of the form that
+// can be deleted is one a save left (RemoveAbandonedSiblings).
 void WriteFileAtomically(const std::string& path, const std::uint8_t* data, std::int64_t size) {
   const std::wstring full = Widen(ExpandFileName(path));
   // Whether the file exists and could be created over now: refused when it
@@ -98,18 +141,22 @@ void WriteFileAtomically(const std::string& path, const std::uint8_t* data, std:
     if (exists && IsRefusedByFolder(reason)) return WriteInPlace(full, path, data, size);
     throw EFCreateError(path, SystemErrorText(reason));
   }
-  const bool written = WriteToDisk(file.get(), data, size);
-  // Closed before the move, which needs the file unshared by anyone.
-  file.Close();
-  if (!written) {
-    ::DeleteFileW(sibling.c_str());
+  // Marked at once, the file goes with this process should it end before
+  // the file is in place. A file system that cannot mark it keeps it under
+  // its hidden name until the next save removes it.
+  const bool marked = MarkForDeletion(file.get(), true);
+  if (!WriteToDisk(file.get(), data, size)) {
+    Discard(file, sibling);
     throw EWriteError();
   }
-  if (Syscalls().move(sibling.c_str(), full.c_str(),
-                      MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+  // Still marked, the file would be deleted in its new place when closed.
+  // The mark is cleared just before the rename: an end between the two
+  // leaves the complete file under its hidden name.
+  if (ClearAttributes(file.get()) && (!marked || MarkForDeletion(file.get(), false)) &&
+      RenameOver(file.get(), full))
     return;
   const int reason = LastError();
-  ::DeleteFileW(sibling.c_str());
+  Discard(file, sibling);
   throw EFCreateError(path, SystemErrorText(reason));
 }
 

@@ -13,8 +13,9 @@ struct SystemCalls {
   BOOL (*read)(HANDLE file, void* buffer, DWORD count, DWORD* done);
   BOOL (*write)(HANDLE file, const void* buffer, DWORD count, DWORD* done);
   BOOL (*flush)(HANDLE file);
-  // MoveFileExW.
-  BOOL (*move)(const wchar_t* from, const wchar_t* to, DWORD flags);
+  // SetFileInformationByHandle: a save marks its file for deletion, sets
+  // its attributes, clears the mark and renames it through this.
+  BOOL (*set_information)(HANDLE file, FILE_INFO_BY_HANDLE_CLASS kind, void* info, DWORD size);
 };
 
 }  // namespace platform

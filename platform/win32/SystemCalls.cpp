@@ -16,8 +16,8 @@ SystemCalls& Syscalls() {
         return ::WriteFile(file, buffer, count, done, nullptr);
       },
       [](HANDLE file) { return ::FlushFileBuffers(file); },
-      [](const wchar_t* from, const wchar_t* to, DWORD flags) {
-        return ::MoveFileExW(from, to, flags);
+      [](HANDLE file, FILE_INFO_BY_HANDLE_CLASS kind, void* info, DWORD size) {
+        return ::SetFileInformationByHandle(file, kind, info, size);
       },
   };
   return calls;

@@ -24,8 +24,10 @@
 #include "platform/MemoryStream.h"
 #include "platform/SystemCalls.h"
 #include "tests/support/FileSandbox.h"
-#include "tests/support/SaveNames.h"
 #include "tests/support/FilesAsNobody.h"
+#include "tests/support/KillAtEveryStep.h"
+#include "tests/support/PatternBytes.h"
+#include "tests/support/SaveNames.h"
 
 namespace {
 
@@ -124,11 +126,6 @@ class Saves : public Files, public testing::WithParamInterface<Road> {
   void Save(const std::string& content, const std::string& name = "temp.png") const {
     platform::WriteFileAtomically(Path(name), reinterpret_cast<const std::uint8_t*>(content.data()),
                                   static_cast<std::int64_t>(content.size()));
-  }
-  std::set<std::string> Entries() const {
-    std::set<std::string> names;
-    for (const auto& entry : fs::directory_iterator(dir_)) names.insert(entry.path().filename());
-    return names;
   }
   ino_t Inode(const std::string& name) const {
     struct stat st {};
@@ -308,63 +305,45 @@ void KillAtAStep(platform::SystemCalls& c) {
   c.rename = [](const char* a, const char* b) { return StepOrDie(), ::rename(a, b); };
 }
 
+// A kill at each step of a 4 MiB save in turn. An unnamed file has a name
+// only from its link as a sibling to the rename, when an earlier file is
+// to be replaced, and is complete then; a sibling is named from the start.
 TEST_P(Saves, AKillAtAnyStepLeavesTheOldOrTheNewFileAndTheNextSaveNothingElse) {
-  std::string older(1024 * 1024, '\0'), newer(4 * 1024 * 1024, '\0');
-  for (std::size_t i = 0; i < newer.size(); ++i) newer[i] = static_cast<char>(i * 7 + i / 4096);
-  for (std::size_t i = 0; i < older.size(); ++i) older[i] = static_cast<char>(i * 13 + 1);
-  for (const bool earlier : {true, false}) {
-    int point = 1;
-    for (;; ++point) {
-      ASSERT_LT(point, 100) << "the save never completed";
-      const std::string context = "killed before step " + std::to_string(point) +
-                                  (earlier ? ", an earlier file" : ", no file yet");
-      fs::remove(dir_ / "temp.png");
-      if (earlier) Put("temp.png", older);
-      const pid_t child = ::fork();
-      ASSERT_GE(child, 0);
-      if (child == 0) {
-        stepsLeft = point;
-        KillAtAStep(platform::Syscalls());
-        UseRoad();
-        try {
-          Save(newer);
-        } catch (...) {
-          ::_exit(2);
+  const bool unnamed = GetParam() == Road::kUnnamed;
+  const std::string newer = test::EndedSaveBytes();
+  const test::EndedSaves road{
+      [this, &newer](const std::string& path, int step) {
+        const pid_t child = ::fork();
+        if (child == 0) {
+          stepsLeft = step;
+          KillAtAStep(platform::Syscalls());
+          UseRoad();
+          try {
+            platform::WriteFileAtomically(path, reinterpret_cast<const std::uint8_t*>(newer.data()),
+                                          static_cast<std::int64_t>(newer.size()));
+          } catch (...) {
+            ::_exit(2);
+          }
+          ::_exit(0);
         }
-        ::_exit(0);
-      }
-      int status = 0;
-      ASSERT_EQ(::waitpid(child, &status, 0), child);
-      if (!WIFSIGNALED(status)) {
-        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << context;
-        EXPECT_TRUE(Get("temp.png") == newer) << context;
-        EXPECT_EQ(Entries(), only_temp_png_) << context;
-        break;
-      }
-      ASSERT_EQ(WTERMSIG(status), SIGKILL) << context;
-      if (earlier) {
-        EXPECT_TRUE(Get("temp.png") == older) << context;
-      } else {
-        EXPECT_FALSE(fs::exists(dir_ / "temp.png")) << context;
-      }
-      std::set<std::string> left = Entries();
-      left.erase("temp.png");
-      // An unnamed file has a name only from its link to the rename, and is
-      // complete then; a sibling is named from the start.
-      if (GetParam() == Road::kUnnamed && !left.empty()) {
-        EXPECT_TRUE(earlier && Get(*left.begin()) == newer)
-            << context << ": an incomplete file was named";
-      }
-      EXPECT_LE(left.size(), 1u) << context;
-      for (const std::string& name : left)
-        EXPECT_TRUE(test::IsSaveSibling(name)) << context << ": " << name;
-
-      Save(older);
-      EXPECT_TRUE(Get("temp.png") == older) << context << ", then saved again";
-      EXPECT_EQ(Entries(), only_temp_png_) << context << ", then saved again";
-    }
-    EXPECT_GE(point, 10)
-        << "a 4 MiB save takes 8 writes, a flush and the steps that put it in place";
+        int status = 0;
+        if (child < 0 || ::waitpid(child, &status, 0) != child) return test::SaveEnd::kFailed;
+        if (WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) return test::SaveEnd::kEnded;
+        return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? test::SaveEnd::kCompleted
+                                                             : test::SaveEnd::kFailed;
+      },
+      [&](const std::string& content, bool earlier) {
+        return !unnamed || (earlier && content == newer);
+      },
+  };
+  for (const bool earlier : {true, false}) {
+    const test::EndedSavesSeen seen = test::EndASaveAtEveryStep(*this, earlier, road);
+    // 8 writes and the flush; unnamed, its link to temp.png, and where an
+    // earlier file refuses that, its link as a sibling and the rename;
+    // named, the rename.
+    EXPECT_EQ(seen.steps, unnamed && earlier ? 12 : 10) << (earlier ? "an earlier file" : "none");
+    EXPECT_EQ(seen.leaving_a_file, unnamed ? (earlier ? 1 : 0) : seen.steps)
+        << (earlier ? "an earlier file" : "none");
   }
 }
 

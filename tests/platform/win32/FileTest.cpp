@@ -17,6 +17,8 @@
 #include "platform/SystemCalls.h"
 #include "platform/win32/WideText.h"
 #include "tests/support/FileSandbox.h"
+#include "tests/support/KillAtEveryStep.h"
+#include "tests/support/PatternBytes.h"
 #include "tests/support/SaveNames.h"
 #include "tests/support/win32/ChildProcess.h"
 
@@ -41,11 +43,8 @@ class Files : public testing::Test, protected test::FileSandbox {
     platform::WriteFileAtomically(Path(name), reinterpret_cast<const std::uint8_t*>(content.data()),
                                   static_cast<std::int64_t>(content.size()));
   }
-  std::set<std::string> Entries() const {
-    std::set<std::string> names;
-    for (const auto& entry : fs::directory_iterator(dir_))
-      names.insert(platform::Narrow(entry.path().filename().wstring()));
-    return names;
+  DWORD Attributes(const std::string& name) const {
+    return ::GetFileAttributesW(platform::Widen(Path(name)).c_str());
   }
   // The file's identity on its volume: the same for a file written in place.
   std::uint64_t FileIndex(const std::string& name) const {
@@ -151,7 +150,35 @@ TEST_F(Files, AFailingReadIsAShortRead) {
   EXPECT_EQ(s.Read(buffer, 10), 4);
 }
 
-TEST_F(Files, ASaveReplacesTheFileWholeAndLeavesNothingElse) {
+// The two roads of a save: its file marked for deletion until it is in
+// place, or, on a file system that cannot mark it, not.
+enum class Road { kMarked, kUnmarked };
+void PrintTo(Road road, std::ostream* out) {
+  *out << (road == Road::kMarked ? "marked" : "unmarked");
+}
+
+class Saves : public Files, public testing::WithParamInterface<Road> {
+ protected:
+  // A file system that cannot mark a file, over the calls as they are now.
+  void SetUp() override {
+    if (GetParam() == Road::kMarked) return;
+    beneath_ = platform::Syscalls().set_information;
+    platform::Syscalls().set_information = [](HANDLE file, FILE_INFO_BY_HANDLE_CLASS kind,
+                                              void* info, DWORD size) -> BOOL {
+      if (kind == FileDispositionInfo) return ::SetLastError(ERROR_NOT_SUPPORTED), FALSE;
+      return beneath_(file, kind, info, size);
+    };
+  }
+  static inline BOOL (*beneath_)(HANDLE, FILE_INFO_BY_HANDLE_CLASS, void*, DWORD);
+  const char* RoadName() const { return GetParam() == Road::kMarked ? "marked" : "unmarked"; }
+};
+
+INSTANTIATE_TEST_SUITE_P(Roads, Saves, testing::Values(Road::kMarked, Road::kUnmarked),
+                         [](const auto& info) {
+                           return std::string(info.param == Road::kMarked ? "Marked" : "Unmarked");
+                         });
+
+TEST_P(Saves, ASaveReplacesTheFileWholeAndLeavesNothingElse) {
   Put("temp.png", "old");
   platform::TMemoryStream s;
   s.Write("brand new", 9);
@@ -165,6 +192,8 @@ TEST_F(Files, ASaveReplacesTheFileWholeAndLeavesNothingElse) {
   Save("");
   EXPECT_EQ(Get("temp.png"), "");
   EXPECT_EQ(Entries(), only_temp_png_);
+  EXPECT_EQ(Attributes("temp.png") & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_TEMPORARY), 0u)
+      << "temp.png keeps the attributes of the file it was written as";
 }
 
 // A temp.png that cannot be created over stays as it is, and nothing of the
@@ -211,7 +240,7 @@ TEST_F(Files, ASaveThatCannotCreateLeavesEverythingAsItWas) {
   EXPECT_TRUE(Entries().empty());
 }
 
-TEST_F(Files, ASaveThatFailsPartWayKeepsTheOldFileAndLeavesNoPart) {
+TEST_P(Saves, ASaveThatFailsPartWayKeepsTheOldFileAndLeavesNoPart) {
   struct Fault {
     const char* name;
     bool stream_error;  // else the create message, with ERROR_IO_DEVICE
@@ -233,24 +262,30 @@ TEST_F(Files, ASaveThatFailsPartWayKeepsTheOldFileAndLeavesNoPart) {
        [](platform::SystemCalls& c) {
          c.flush = [](HANDLE) -> BOOL { return ::SetLastError(ERROR_IO_DEVICE), FALSE; };
        }},
-      {"the move fails", false,
+      {"the rename fails", false,
        [](platform::SystemCalls& c) {
-         c.move = [](const wchar_t*, const wchar_t*, DWORD) -> BOOL {
-           return ::SetLastError(ERROR_IO_DEVICE), FALSE;
+         static decltype(c.set_information) beneath;
+         beneath = c.set_information;
+         c.set_information = [](HANDLE file, FILE_INFO_BY_HANDLE_CLASS kind, void* info,
+                                DWORD size) -> BOOL {
+           if (kind == FileRenameInfo) return ::SetLastError(ERROR_IO_DEVICE), FALSE;
+           return beneath(file, kind, info, size);
          };
        }},
   };
+  const platform::SystemCalls road = platform::Syscalls();
   for (const bool earlier : {true, false}) {
     for (const Fault& fault : faults) {
-      const std::string context =
-          std::string(fault.name) + (earlier ? ", an earlier file" : ", no file yet");
+      const std::string context = std::string(fault.name) +
+                                  (earlier ? ", an earlier file" : ", no file yet") + ", " +
+                                  RoadName();
       if (earlier) Put("temp.png", "previous picture");
       fault.inject(platform::Syscalls());
       platform::TMemoryStream s;
       s.Write("0123456789", 10);
       const std::string message =
           MessageOf<platform::EStreamError>([&] { s.SaveToFile(Path("temp.png")); });
-      RestoreSyscalls();
+      platform::Syscalls() = road;
       EXPECT_EQ(message, fault.stream_error ? std::string("Stream write error")
                                             : CreateMessage("temp.png", ERROR_IO_DEVICE))
           << context;
@@ -265,54 +300,39 @@ TEST_F(Files, ASaveThatFailsPartWayKeepsTheOldFileAndLeavesNoPart) {
   }
 }
 
-// A second process ends at each step of a 4 MiB save in turn: whatever is
-// left is the old temp.png or the new one, whole, and at most one file of
-// the save's hidden form, which the next save removes.
-TEST_F(Files, AnEndAtAnyStepLeavesTheOldOrTheNewFileAndTheNextSaveNothingElse) {
-  const std::size_t size = 4 << 20;
-  const std::string older = test::PatternBytes(1 << 20, 13), newer = test::PatternBytes(size, 7);
+// A second process ends at each step of a 4 MiB save in turn. A marked
+// file goes with its process: only an end between its creation and its
+// mark leaves it (empty), or one between clearing the mark and the rename
+// (complete). Unmarked, it stays with what was written so far.
+TEST_P(Saves, AnEndAtAnyStepLeavesTheOldOrTheNewFileAndTheNextSaveNothingElse) {
+  const bool marked = GetParam() == Road::kMarked;
+  const std::string newer = test::EndedSaveBytes();
+  const test::EndedSaves road{
+      [this](const std::string& path, int step) {
+        ChildProcess saver({"save", path, std::to_string(step), "die", RoadName()});
+        const std::string said = saver.ReadLine();
+        const DWORD code = saver.Wait();
+        if (said == "saved" && code == 0) return test::SaveEnd::kCompleted;
+        return said.empty() && code == 9 ? test::SaveEnd::kEnded : test::SaveEnd::kFailed;
+      },
+      [&](const std::string& content, bool) {
+        return !marked || content.empty() || content == newer;
+      },
+  };
   for (const bool earlier : {true, false}) {
-    int point = 1;
-    for (;; ++point) {
-      ASSERT_LT(point, 100) << "the save never completed";
-      const std::string context = "ended before step " + std::to_string(point) +
-                                  (earlier ? ", an earlier file" : ", no file yet");
-      fs::remove(dir_ / "temp.png");
-      if (earlier) Put("temp.png", older);
-      ChildProcess saver(
-          {"save", Path("temp.png"), std::to_string(size), std::to_string(point), "die"});
-      const std::string said = saver.ReadLine();
-      const DWORD code = saver.Wait();
-      if (said == "saved") {
-        ASSERT_EQ(code, 0u) << context;
-        EXPECT_TRUE(Get("temp.png") == newer) << context;
-        EXPECT_EQ(Entries(), only_temp_png_) << context;
-        break;
-      }
-      ASSERT_EQ(code, 9u) << context << ": " << said;
-      if (earlier) {
-        EXPECT_TRUE(Get("temp.png") == older) << context;
-      } else {
-        EXPECT_FALSE(fs::exists(dir_ / "temp.png")) << context;
-      }
-      std::set<std::string> left = Entries();
-      left.erase("temp.png");
-      EXPECT_LE(left.size(), 1u) << context;
-      for (const std::string& name : left)
-        EXPECT_TRUE(test::IsSaveSibling(name)) << context << ": " << name;
-
-      Save(older);
-      EXPECT_TRUE(Get("temp.png") == older) << context << ", then saved again";
-      EXPECT_EQ(Entries(), only_temp_png_) << context << ", then saved again";
-    }
-    EXPECT_GE(point, 10) << "a 4 MiB save takes 8 writes, a flush and the move";
+    const test::EndedSavesSeen seen = test::EndASaveAtEveryStep(*this, earlier, road);
+    // The mark (refused or not), 8 writes, the flush, the attributes, the
+    // mark cleared when it was made, the rename.
+    EXPECT_EQ(seen.steps, marked ? 13 : 12);
+    EXPECT_EQ(seen.leaving_a_file, marked ? 2 : seen.steps);
   }
 }
 
-// A save that another process is writing holds its file unshared, so a save
-// meanwhile leaves it be; once that process is killed, the next save
-// removes what it left. A user's file that merely looks alike stays.
-TEST_F(Files, ASiblingBeingWrittenStaysAndOneLeftByAKilledSaveGoes) {
+// A save that another process is writing holds its hidden file unshared,
+// so a save meanwhile leaves it be. Once that process is killed, the system
+// removes a marked file and the next save an unmarked one. A user's file
+// that merely looks alike stays.
+TEST_P(Saves, ASiblingBeingWrittenStaysAndOneLeftByAKilledSaveGoes) {
   const std::set<std::string> users = {
       ".temp.png.123456789",                           // a hidden copy of the user's
       ".temp.png.quenderel-0123456789ABCDEF.tmp",      // not the digits a save writes
@@ -322,23 +342,32 @@ TEST_F(Files, ASiblingBeingWrittenStaysAndOneLeftByAKilledSaveGoes) {
   };
   for (const std::string& name : users) Put(name, "the user's");
   Put("temp.png", "previous picture");
-  ChildProcess saver({"save", Path("temp.png"), std::to_string(4 << 20), "3", "wait"});
+  // Waiting before its third step: its second write.
+  ChildProcess saver({"save", Path("temp.png"), "3", "wait", RoadName()});
   ASSERT_EQ(saver.ReadLine(), "at step");
   std::set<std::string> writing = Entries();
   for (const std::string& name : users) writing.erase(name);
   writing.erase("temp.png");
   ASSERT_EQ(writing.size(), 1u);
-  ASSERT_TRUE(test::IsSaveSibling(*writing.begin())) << *writing.begin();
+  const std::string sibling = *writing.begin();
+  ASSERT_TRUE(test::IsSaveSibling(sibling)) << sibling;
+  WIN32_FIND_DATAW listed{};
+  const HANDLE listing = ::FindFirstFileW(platform::Widen(Path(sibling)).c_str(), &listed);
+  ASSERT_NE(listing, INVALID_HANDLE_VALUE);
+  ::FindClose(listing);
+  EXPECT_TRUE(listed.dwFileAttributes & FILE_ATTRIBUTE_HIDDEN) << listed.dwFileAttributes;
 
   Save("new");
   std::set<std::string> expected = users;
-  expected.insert({*writing.begin(), "temp.png"});
+  expected.insert({sibling, "temp.png"});
   EXPECT_EQ(Entries(), expected);
   EXPECT_EQ(Get("temp.png"), "new");
 
   saver.Kill();
+  if (GetParam() == Road::kMarked) expected.erase(sibling);
+  EXPECT_EQ(Entries(), expected) << "once the save was killed";
   Save("newer");
-  expected.erase(*writing.begin());
+  expected.erase(sibling);
   EXPECT_EQ(Entries(), expected);
   EXPECT_EQ(Get("temp.png"), "newer");
 }

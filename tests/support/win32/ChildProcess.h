@@ -38,12 +38,4 @@ class ChildProcess {
   HANDLE output_ = nullptr;
 };
 
-// `size` bytes that differ for each `seed` and are not the same every 256,
-// so a file of them shows a part, a shift or another file's bytes.
-inline std::string PatternBytes(std::size_t size, unsigned seed) {
-  std::string bytes(size, '\0');
-  for (std::size_t i = 0; i < size; ++i) bytes[i] = static_cast<char>(i * seed + i / 4096);
-  return bytes;
-}
-
 }  // namespace test

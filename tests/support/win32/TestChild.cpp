@@ -3,12 +3,14 @@
 //   hold <path>                      open the file for reading, sharing it for
 //                                    reading, and keep it open until input ends
 //   open <path>                      try to open the file, sharing everything
-//   save <path> <bytes> <step> die   save, and end at once at that step
-//   save <path> <bytes> <step> wait  save, and wait at that step to be killed
+//   save <path> <step> die <road>    save, and end at once at that step
+//   save <path> <step> wait <road>   save, and wait at that step to be killed
 //   beside-exe <Base64 text>         turn the text into temp.png beside this
 //                                    program, as the converter does
 //   crash                            write through a null pointer
 //
+// A save writes test::EndedSaveBytes(), on the road "marked", or "unmarked"
+// (a file system that cannot mark a file for deletion: the mark refused).
 // Each reports on a line of its output: "held", "opened", "error <code>",
 // "at step", "saved", "failed", and for beside-exe the path and the folder.
 #include <windows.h>
@@ -24,7 +26,7 @@
 #include "platform/SystemCalls.h"
 #include "platform/win32/WideText.h"
 #include "tests/support/ConvertStandIns.h"
-#include "tests/support/win32/ChildProcess.h"
+#include "tests/support/PatternBytes.h"
 
 namespace {
 
@@ -49,9 +51,11 @@ int Open(const std::string& path, DWORD share, const char* success) {
 }
 
 // The steps of a save that an end can come before: each write (of at most
-// 512 KiB), the flush and the move.
+// 512 KiB), the flush and each change made through the file's handle (the
+// mark, the attributes, clearing the mark, the rename).
 int steps_left = 0;
 bool wait_at_step = false;
+bool mark_refused = false;
 
 void Step() {
   if (--steps_left != 0) return;
@@ -62,9 +66,10 @@ void Step() {
   ::TerminateProcess(::GetCurrentProcess(), 9);
 }
 
-int Save(const std::string& path, std::size_t size, int step, bool wait) {
+int Save(const std::string& path, int step, bool wait, bool unmarked) {
   steps_left = step;
   wait_at_step = wait;
+  mark_refused = unmarked;
   platform::SystemCalls& calls = platform::Syscalls();
   static platform::SystemCalls real = calls;
   calls.write = [](HANDLE file, const void* buffer, DWORD count, DWORD* done) {
@@ -72,10 +77,14 @@ int Save(const std::string& path, std::size_t size, int step, bool wait) {
     return real.write(file, buffer, std::min<DWORD>(count, 512 * 1024), done);
   };
   calls.flush = [](HANDLE file) { return Step(), real.flush(file); };
-  calls.move = [](const wchar_t* from, const wchar_t* to, DWORD flags) {
-    return Step(), real.move(from, to, flags);
+  calls.set_information = [](HANDLE file, FILE_INFO_BY_HANDLE_CLASS kind, void* info,
+                             DWORD size) -> BOOL {
+    Step();
+    if (kind == FileDispositionInfo && mark_refused)
+      return ::SetLastError(ERROR_NOT_SUPPORTED), FALSE;
+    return real.set_information(file, kind, info, size);
   };
-  const std::string bytes = test::PatternBytes(size, 7);
+  const std::string bytes = test::EndedSaveBytes();
   try {
     platform::WriteFileAtomically(path, reinterpret_cast<const std::uint8_t*>(bytes.data()),
                                   static_cast<std::int64_t>(bytes.size()));
@@ -120,7 +129,7 @@ int wmain(int argc, wchar_t** argv) {
   if (args.size() == 2 && args[0] == "open")
     return Open(args[1], FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, "opened");
   if (args.size() == 5 && args[0] == "save")
-    return Save(args[1], std::stoul(args[2]), std::stoi(args[3]), args[4] == "wait");
+    return Save(args[1], std::stoi(args[2]), args[3] == "wait", args[4] == "unmarked");
   if (args.size() == 2 && args[0] == "beside-exe") return BesideExe(args[1]);
   if (args.size() == 1 && args[0] == "crash") return Crash();
   std::fprintf(stderr, "unknown request\n");
