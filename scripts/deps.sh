@@ -11,7 +11,7 @@ packages=(
   desktop-file-utils appstream
   qt6-wayland weston
   qt6-translations-l10n at-spi2-core python3-pyatspi dbus-x11
-  chromium
+  chromium file
 )
 
 # clang's libFuzzer builds the fuzz targets; only runs that fuzz need it: CI,
