@@ -4,17 +4,13 @@
 
 #include <exception>
 
-#include "design/Product.h"
 #include "win32app/Application.h"
-#include "win32app/StyleManager.h"
+#include "win32app/StartUp.h"
 #include "win32app/Unit1.h"
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
   win32app::TApplication application(instance);
-  application.Initialize();
-  application.SetMainFormOnTaskBar(true);
-  win32app::TStyleManager::TrySetStyle(u"Light", true);
-  application.SetTitle(design::kApplicationTitle);
+  win32app::StartUp(application);
   try {
     application.CreateForm(win32app::Form1);
   } catch (...) {

@@ -34,13 +34,12 @@
 #include <vector>
 
 #include "bench/Median.h"
-#include "design/Product.h"
 #include "tests/win32app/FreshFolder.h"
 #include "tests/win32app/StandIns.h"
 #include "textarea/core/TextStorage.h"
 #include "textarea/win32/TextBufferWindow.h"
 #include "win32app/Application.h"
-#include "win32app/StyleManager.h"
+#include "win32app/StartUp.h"
 #include "win32app/Unit1.h"
 
 namespace {
@@ -364,10 +363,7 @@ int main(int argc, char** argv) {
   if (const int copy = test::RunCopyInFreshFolder(); copy >= 0) return copy;
 
   win32app::TApplication application(::GetModuleHandleW(nullptr));
-  application.Initialize();
-  application.SetMainFormOnTaskBar(true);
-  win32app::TStyleManager::TrySetStyle(u"Light", true);
-  application.SetTitle(design::kApplicationTitle);
+  win32app::StartUp(application);
 
   Results results;
   TextIndex rows = 0;

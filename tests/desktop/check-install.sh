@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Installs the build into a temporary prefix and checks what lands there:
-# the executable, the launcher entry, the metainfo, and the icon the entry
-# names in each size, a PNG of the size its folder names; then AppStream
-# checks the metainfo against the tree (the launcher entry it names).
+# the executable, the launcher entry, the metainfo with the project's
+# version, and the icon the entry names in each size, a PNG of the size its
+# folder names; then AppStream checks the metainfo against the tree (the
+# launcher entry it names).
 #
 #   check-install.sh CMAKE BUILD_DIR
 set -euo pipefail
@@ -22,7 +23,11 @@ fail() {
 [ -x "$prefix/bin/quenderel" ] || fail "bin/quenderel is missing or not executable"
 entry=$prefix/share/applications/com.orvanta.Quenderel.desktop
 [ -s "$entry" ] || fail "the launcher entry is missing"
-[ -s "$prefix/share/metainfo/com.orvanta.Quenderel.metainfo.xml" ] || fail "the metainfo is missing"
+metainfo=$prefix/share/metainfo/com.orvanta.Quenderel.metainfo.xml
+[ -s "$metainfo" ] || fail "the metainfo is missing"
+version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
+grep -q "<release version=\"$version\"" "$metainfo" 2>/dev/null ||
+  fail "the metainfo's release is not the project's version $version"
 icon_name=$(sed -n 's/^Icon=//p' "$entry" 2>/dev/null || true)
 [ -n "$icon_name" ] || fail "the launcher entry names no icon"
 [ -s "$prefix/share/icons/hicolor/scalable/apps/$icon_name.svg" ] || fail "the scalable icon is missing"

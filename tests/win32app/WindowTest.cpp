@@ -15,7 +15,6 @@
 #include <string>
 #include <vector>
 
-#include "design/Product.h"
 #include "design/Window.h"
 #include "platform/Errors.h"
 #include "platform/FileStream.h"
@@ -25,6 +24,7 @@
 #include "textarea/win32/TextBufferWindow.h"
 #include "win32app/Application.h"
 #include "win32app/DesignText.h"
+#include "win32app/StartUp.h"
 #include "win32app/StyleManager.h"
 #include "win32app/Unit1.h"
 
@@ -525,9 +525,6 @@ int main(int argc, char** argv) {
   if (const int copy = test::RunCopyInFreshFolder(); copy >= 0) return copy;
   ::testing::InitGoogleTest(&argc, argv);
   win32app::TApplication application(::GetModuleHandleW(nullptr));
-  application.Initialize();
-  application.SetMainFormOnTaskBar(true);
-  win32app::TStyleManager::TrySetStyle(u"Light", true);
-  application.SetTitle(design::kApplicationTitle);
+  win32app::StartUp(application);
   return RUN_ALL_TESTS();
 }
