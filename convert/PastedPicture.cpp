@@ -1,9 +1,11 @@
 #include "PastedPicture.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <optional>
-#include <regex>
 #include <string>
+#include <string_view>
 
 #include "coder/CoderMIME.h"
 #include "convert/Base64Text.h"
@@ -49,6 +51,99 @@ std::string Ascii(TTextView text) {
   return ascii;
 }
 
+bool IsAsciiSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f'; }
+
+bool IsBlankText(std::string_view text) {
+  return std::all_of(text.begin(), text.end(), IsAsciiSpace);
+}
+
+std::string_view SkipSpaces(std::string_view text) {
+  while (!text.empty() && IsAsciiSpace(text.front())) text.remove_prefix(1);
+  return text;
+}
+
+// A declaration "name: value", the value free of braces and semicolons.
+bool IsDeclaration(std::string_view text) {
+  text = SkipSpaces(text);
+  std::size_t name = 0;
+  while (name < text.size() &&
+         (text[name] == '-' || std::isalpha(static_cast<unsigned char>(text[name]))))
+    ++name;
+  if (name == 0) return false;
+  text = SkipSpaces(text.substr(name));
+  return !text.empty() && text.front() == ':' &&
+         text.find_first_of("{};") == std::string_view::npos;
+}
+
+bool StartsWithWord(std::string_view text, std::string_view word) {
+  if (text.size() < word.size()) return false;
+  for (std::size_t i = 0; i < word.size(); ++i)
+    if (std::tolower(static_cast<unsigned char>(text[i])) != word[i]) return false;
+  return true;
+}
+
+// What stands around the url(...) of a CSS snippet.
+struct Frame {
+  bool braced = false;    // a rule's brace on this side
+  bool others = false;    // other declarations on this side
+  bool declared = false;  // the url() is a background's value
+};
+
+// The text before "url(": an optional selector and "{", declarations each
+// ended by ";", then "background:" or "background-image:" and the value's
+// words before the url().
+std::optional<Frame> FrameBefore(std::string_view text) {
+  Frame frame;
+  if (const std::size_t brace = text.find('{'); brace != std::string_view::npos) {
+    const std::string_view selector = text.substr(0, brace);
+    if (IsBlankText(selector) || selector.find_first_of("};") != std::string_view::npos)
+      return std::nullopt;
+    frame.braced = true;
+    text.remove_prefix(brace + 1);
+  }
+  if (text.find_first_of("{}") != std::string_view::npos) return std::nullopt;
+  for (std::size_t end = text.find(';'); end != std::string_view::npos; end = text.find(';')) {
+    if (!IsDeclaration(text.substr(0, end))) return std::nullopt;
+    frame.others = true;
+    text.remove_prefix(end + 1);
+  }
+  text = SkipSpaces(text);
+  if (text.empty()) return frame;
+  std::size_t name = StartsWithWord(text, "background-image") ? 16
+                     : StartsWithWord(text, "background")     ? 10
+                                                              : 0;
+  if (name == 0) return std::nullopt;
+  text = SkipSpaces(text.substr(name));
+  if (text.empty() || text.front() != ':' ||
+      text.find_first_of("(){};\"'") != std::string_view::npos)
+    return std::nullopt;
+  frame.declared = true;
+  return frame;
+}
+
+// The text after the url()'s ")": the value's other words, then other
+// declarations after ";", an optional last ";" and the rule's "}".
+std::optional<Frame> FrameAfter(std::string_view text) {
+  Frame frame;
+  if (const std::size_t brace = text.find('}'); brace != std::string_view::npos) {
+    if (!IsBlankText(text.substr(brace + 1))) return std::nullopt;
+    frame.braced = true;
+    text = text.substr(0, brace);
+  }
+  if (text.find('{') != std::string_view::npos) return std::nullopt;
+  std::size_t end = text.find(';');
+  if (text.substr(0, end).find_first_of("()\"'") != std::string_view::npos) return std::nullopt;
+  while (end != std::string_view::npos) {
+    text.remove_prefix(end + 1);
+    end = text.find(';');
+    const std::string_view part = text.substr(0, end);
+    if (end == std::string_view::npos && IsBlankText(part)) break;  // the last ";"
+    if (!IsDeclaration(part)) return std::nullopt;
+    frame.others = true;
+  }
+  return frame;
+}
+
 // The argument of the one url(...) in a CSS snippet: alone, as the value of
 // a background or background-image declaration among others, or in one
 // rule's braces.
@@ -82,24 +177,13 @@ std::optional<TTextView> UrlInCss(TTextView text) {
   }
   if (text.size() - close > kLongestFrame) return std::nullopt;
 
-  static const std::regex before(
-      R"re(\s*([^{};]+\{)?(\s*[-a-z]+\s*:[^{};]*;)*\s*(background(-image)?\s*:[^{};()"']*)?\s*url)re",
-      std::regex::icase | std::regex::optimize);
-  static const std::regex after(R"re(\)[^{};()"']*(;\s*[-a-z]+\s*:[^{};]*)*;?\s*(\}\s*)?)re",
-                                std::regex::icase | std::regex::optimize);
-  std::smatch head;
-  std::smatch tail;
-  const std::string frame_before = Ascii(text.substr(0, open));
-  const std::string frame_after = Ascii(text.substr(close));
-  if (!std::regex_match(frame_before, head, before) || !std::regex_match(frame_after, tail, after))
-    return std::nullopt;
+  const std::optional<Frame> head = FrameBefore(Ascii(text.substr(0, open - 3)));
+  const std::optional<Frame> tail = FrameAfter(Ascii(text.substr(close + 1)));
+  if (!head || !tail) return std::nullopt;
   // Braces on both sides or on neither; inside a rule or among other
   // declarations the URI is a background's.
-  const bool opened = head[1].matched;
-  const bool closed = tail[2].matched;
-  const bool declared = head[3].matched;
-  if (opened != closed) return std::nullopt;
-  if ((opened || head[2].matched || tail[1].matched) && !declared) return std::nullopt;
+  if (head->braced != tail->braced) return std::nullopt;
+  if ((head->braced || head->others || tail->others) && !head->declared) return std::nullopt;
   return text.substr(start, end - start);
 }
 

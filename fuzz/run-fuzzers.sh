@@ -14,7 +14,7 @@ QUENDEREL_FUZZ=1 scripts/deps.sh
 
 build=${QUENDEREL_FUZZ_BUILD:-build-fuzz}
 seconds=${QUENDEREL_FUZZ_SECONDS:-60}
-targets=(kernel_fuzzer round_trip_fuzzer text_fuzzer)
+targets=(kernel_fuzzer round_trip_fuzzer text_fuzzer pasted_fuzzer)
 
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
   -DCMAKE_CXX_FLAGS="-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer" \
