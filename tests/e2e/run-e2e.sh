@@ -40,7 +40,40 @@ if [ -n "$shots" ]; then
   settled_capture "$main" "$tmp/converter@2x.ppm"
   close_with_alt_f4
 
-  for name in converter tips about converter@2x; do
+  # Memo1's menu over a picture pasted from the clipboard: the window and
+  # the menu, cut from the screen.
+  start_app
+  xclip -selection clipboard -t image/png -i "$here/../convert/pictures/picture.png"
+  click "$main" "${memo1[@]}"
+  key ctrl+v
+  before=$(xdotool search --onlyvisible --pid "$app_pid" '' | sort)
+  xdotool mousemove --sync --window "$main" 300 40 click 3
+  menu_window() {
+    menu=$(comm -13 <(echo "$before") <(xdotool search --onlyvisible --pid "$app_pid" '' | sort) |
+      head -n1)
+    [ -n "$menu" ]
+  }
+  wait_until "Memo1's menu" 10 menu_window
+  # The box holding the window and its menu, on the screen.
+  left=100000 top=100000 right=0 bottom=0
+  for window in "$main" "$menu"; do
+    info=$(xwininfo -id "$window")
+    x=$(sed -n 's/.*Absolute upper-left X: *//p' <<<"$info")
+    y=$(sed -n 's/.*Absolute upper-left Y: *//p' <<<"$info")
+    w=$(sed -n 's/.*Width: *//p' <<<"$info")
+    h=$(sed -n 's/.*Height: *//p' <<<"$info")
+    ((x < left)) && left=$x
+    ((y < top)) && top=$y
+    ((x + w > right)) && right=$((x + w))
+    ((y + h > bottom)) && bottom=$((y + h))
+  done
+  settled_capture root "$tmp/screen.ppm"
+  convert "$tmp/screen.ppm" -crop "$((right - left))x$((bottom - top))+$left+$top" +repage \
+    "$tmp/memo-menu.ppm"
+  key Escape
+  close_with_alt_f4
+
+  for name in converter tips about converter@2x memo-menu; do
     to_png "$tmp/$name.ppm" "$shots/$name.png"
     log "wrote $shots/$name.png"
   done
