@@ -80,12 +80,27 @@ bool IsBase64(platform::TTextView Text, const TBase64Scan& scan) {
   return fill > 0 ? characters % 4 == 0 : characters % 4 != 1;
 }
 
-std::string WithoutBlanks(platform::TTextView Text) {
-  std::string kept;
-  kept.reserve(Text.size());
-  for (std::size_t i = 0; i < Text.size(); ++i)
-    if (!IsBlank(Text[i])) kept += static_cast<char>(Text[i]);
+namespace {
+
+template <class Unit>
+std::string Kept(const Unit* text, std::size_t size) {
+  std::string kept(size, '\0');
+  char* const out = kept.data();
+  std::size_t length = 0;
+  for (std::size_t i = 0; i < size; ++i) {
+    const Unit c = text[i];
+    out[length] = static_cast<char>(c);
+    length += !IsBlank(c);
+  }
+  kept.resize(length);
   return kept;
+}
+
+}  // namespace
+
+std::string WithoutBlanks(platform::TTextView Text) {
+  // Each character is written, and the place moves on past all but blanks.
+  return Text.IsLatin1() ? Kept(Text.Bytes(), Text.size()) : Kept(Text.Units().data(), Text.size());
 }
 
 }  // namespace convert
