@@ -41,18 +41,21 @@ constexpr PairTableOf<Unit> MakePairs(const std::uint8_t* alphabet) {
   return t;
 }
 
-// The word loads and stores below take the first byte in memory as the low
-// byte of the word.
-static_assert(std::endian::native == std::endian::little);
+// The word loads and stores below work on either byte order: each says how
+// it places bytes in a word.
+constexpr bool kLittleEndian = std::endian::native == std::endian::little;
+static_assert(kLittleEndian || std::endian::native == std::endian::big);
 
 // One table per position in the group, each holding the value already shifted
-// into place, so a group is four lookups joined by OR with no branch. The
-// three bytes are kept in memory order, so a word store writes them out.
+// into place, so a group is four lookups joined by OR with no branch. On a
+// little-endian processor the three bytes are kept in memory order, so that a
+// word store writes them out; on a big-endian one they are in order already.
 struct ShiftedTables {
   std::array<std::uint32_t, 256> t0, t1, t2, t3;
 };
 
 constexpr std::uint32_t InMemoryOrder(std::uint32_t bits24) {
+  if constexpr (!kLittleEndian) return bits24;
   return ((bits24 >> 16) & 0xFF) | (bits24 & 0xFF00) | ((bits24 & 0xFF) << 16);
 }
 
@@ -81,6 +84,18 @@ Word Load(const void* p) {
   return w;
 }
 
+// The 8 bytes at `p` as a number, the first byte on top.
+std::uint64_t LoadFirstOnTop(const std::uint8_t* p) {
+  const auto w = Load<std::uint64_t>(p);
+  return kLittleEndian ? __builtin_bswap64(w) : w;
+}
+
+// The word whose store puts `first` in memory before `second`, each `bits` wide.
+template <unsigned bits>
+constexpr std::uint64_t Then(std::uint64_t first, std::uint64_t second) {
+  return kLittleEndian ? first | second << bits : first << bits | second;
+}
+
 std::uint64_t Pair(const PairTable& pairs, std::uint64_t bits12) {
   return Load<std::uint16_t>(pairs[bits12 & 0xFFF].data());
 }
@@ -89,9 +104,9 @@ std::uint64_t Pair(const PairTable& pairs, std::uint64_t bits12) {
 void EncodeWithPairs(const std::uint8_t* src, std::size_t groups, std::uint8_t* dst,
                      const PairTable& pairs) {
   for (; groups >= 3; groups -= 2, src += 6, dst += 8) {
-    const std::uint64_t w = __builtin_bswap64(Load<std::uint64_t>(src));  // src[0] on top
-    const std::uint64_t out = Pair(pairs, w >> 52) | Pair(pairs, w >> 40) << 16 |
-                              Pair(pairs, w >> 28) << 32 | Pair(pairs, w >> 16) << 48;
+    const std::uint64_t w = LoadFirstOnTop(src);
+    const std::uint64_t out = Then<32>(Then<16>(Pair(pairs, w >> 52), Pair(pairs, w >> 40)),
+                                       Then<16>(Pair(pairs, w >> 28), Pair(pairs, w >> 16)));
     std::memcpy(dst, &out, 8);
   }
   for (; groups > 0; --groups, src += 3, dst += 4) {
@@ -109,9 +124,9 @@ std::uint64_t UnitPair(const UnitPairTable& pairs, std::uint64_t bits12) {
 void EncodeWithPairs(const std::uint8_t* src, std::size_t groups, char16_t* dst,
                      const UnitPairTable& pairs) {
   for (; groups >= 3; groups -= 2, src += 6, dst += 8) {
-    const std::uint64_t w = __builtin_bswap64(Load<std::uint64_t>(src));  // src[0] on top
-    const std::uint64_t first = UnitPair(pairs, w >> 52) | UnitPair(pairs, w >> 40) << 32;
-    const std::uint64_t second = UnitPair(pairs, w >> 28) | UnitPair(pairs, w >> 16) << 32;
+    const std::uint64_t w = LoadFirstOnTop(src);
+    const std::uint64_t first = Then<32>(UnitPair(pairs, w >> 52), UnitPair(pairs, w >> 40));
+    const std::uint64_t second = Then<32>(UnitPair(pairs, w >> 28), UnitPair(pairs, w >> 16));
     std::memcpy(dst, &first, 8);
     std::memcpy(dst + 4, &second, 8);
   }
@@ -122,8 +137,10 @@ void EncodeWithPairs(const std::uint8_t* src, std::size_t groups, char16_t* dst,
   }
 }
 
+// A group's three bytes, placed as InMemoryOrder places them.
 std::uint64_t Group(const ShiftedTables& s, const std::uint8_t* src) {
-  const auto w = Load<std::uint32_t>(src);
+  auto w = Load<std::uint32_t>(src);
+  if constexpr (!kLittleEndian) w = __builtin_bswap32(w);  // src[0] in the low byte
   return s.t0[w & 0xFF] | s.t1[(w >> 8) & 0xFF] | s.t2[(w >> 16) & 0xFF] | s.t3[w >> 24];
 }
 
@@ -132,9 +149,17 @@ std::uint64_t Group(const ShiftedTables& s, const char16_t* src) {
          s.t3[EightBit(src[3])];
 }
 
+// Two groups' six bytes, which an 8-byte store writes first.
 template <class Unit>
 std::uint64_t TwoGroups(const ShiftedTables& s, const Unit* src) {
+  if constexpr (!kLittleEndian) return Group(s, src) << 40 | Group(s, src + 4) << 16;
   return Group(s, src) | Group(s, src + 4) << 24;
+}
+
+// Writes one group's three bytes.
+void StoreGroup(std::uint8_t* dst, std::uint64_t group) {
+  if constexpr (!kLittleEndian) group <<= 40;
+  std::memcpy(dst, &group, 3);
 }
 
 // Eight groups at a time, two per 8-byte store whose last two bytes the next
@@ -152,8 +177,7 @@ void DecodeWithTables(const Unit* src, std::size_t groups, std::uint8_t* dst,
     std::memcpy(dst + 18, &d, 8);
   }
   for (; groups > 0; --groups, src += 4, dst += 3) {
-    const std::uint64_t out = Group(s, src);
-    std::memcpy(dst, &out, 3);
+    StoreGroup(dst, Group(s, src));
   }
 }
 
