@@ -119,10 +119,12 @@ const std::vector<Peer>& Base64Peers() {
     if (haswell != nullptr && haswell->supported_by_runtime_system())
       made.push_back({"simdutf-haswell", true, SimdutfEncode(haswell), SimdutfDecode(haswell)});
     made.push_back({"aklomp", false, AklompEncode(0), AklompDecode(0)});
+#if defined(__x86_64__) || defined(__i386__)
     if (__builtin_cpu_supports("avx2")) {
       made.push_back(
           {"aklomp-avx2", true, AklompEncode(BASE64_FORCE_AVX2), AklompDecode(BASE64_FORCE_AVX2)});
     }
+#endif
     return made;
   }();
   return peers;

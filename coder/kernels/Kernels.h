@@ -4,7 +4,7 @@
 // kernels only change how. The kernel in use is chosen once, on first use:
 // of the vector kernels this processor and operating system support, the one
 // that codes fastest here in a short race (Race.h), unless the environment
-// variable QUENDEREL_CODER_KERNEL names one ("scalar", "avx2", "avx512"),
+// variable QUENDEREL_CODER_KERNEL names one ("scalar", "avx2", "avx512", "neon"),
 // which tests and benchmarks use to reach each kernel.
 //
 // A kernel touches no byte outside its whole groups of input and output and
