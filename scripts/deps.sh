@@ -39,6 +39,18 @@ if [ "${QUENDEREL_WINDOWS:-}" = 1 ]; then
   fi
 fi
 
+# The builds for other processors, tested under QEMU (scripts/test-cross.sh):
+# the AArch64 and s390x cross compilers, GoogleTest's source to build for
+# them, QEMU's user-mode emulation, and the arm64 C and C++ libraries and Qt
+# from Debian's multiarch packages (Qt's build tools stay the host's).
+if [ "${QUENDEREL_CROSS:-}" = 1 ]; then
+  packages+=(googletest qemu-user g++-aarch64-linux-gnu g++-s390x-linux-gnu
+    libc6:arm64 libstdc++6:arm64 qt6-base-dev:arm64)
+  if ! dpkg --print-foreign-architectures | grep -qx arm64; then
+    "${as_root[@]}" dpkg --add-architecture arm64
+  fi
+fi
+
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

@@ -11,6 +11,10 @@ scripts/run-ctest.sh build
 # The libraries below the window again, built for Windows and run under Wine.
 scripts/test-windows.sh
 
+# The libraries, the fuzz replays and the window's offscreen tests built for
+# AArch64, and the coder for big-endian s390x, run under QEMU.
+scripts/test-cross.sh
+
 # Under CI (CI=true), or when asked with QUENDEREL_FULL=1: each fuzz target
 # for a minute, then the whole suite again under AddressSanitizer and
 # UndefinedBehaviorSanitizer, each in a build folder of its own.
