@@ -26,9 +26,9 @@ constexpr std::size_t kBlock = 16;
   }};
 }
 
-[[gnu::always_inline]] inline uint8x16x4_t EncodeBlock(const std::uint8_t* src,
+[[gnu::always_inline]] inline uint8x16x4_t EncodeBlock(uint8x16x3_t bytes,
                                                        const uint8x16x4_t& alphabet) {
-  const uint8x16x4_t fields = Fields(vld3q_u8(src));
+  const uint8x16x4_t fields = Fields(bytes);
   return {{vqtbl4q_u8(alphabet, fields.val[0]), vqtbl4q_u8(alphabet, fields.val[1]),
            vqtbl4q_u8(alphabet, fields.val[2]), vqtbl4q_u8(alphabet, fields.val[3])}};
 }
@@ -39,10 +39,13 @@ void StoreText(std::uint8_t* dst, const uint8x16x4_t& text) { vst4q_u8(dst, text
 // first eight groups, then the last eight.
 void StoreText(char16_t* dst, const uint8x16x4_t& text) {
   auto* units = reinterpret_cast<std::uint16_t*>(dst);
-  vst4q_u16(units, {{vmovl_u8(vget_low_u8(text.val[0])), vmovl_u8(vget_low_u8(text.val[1])),
-                     vmovl_u8(vget_low_u8(text.val[2])), vmovl_u8(vget_low_u8(text.val[3]))}});
-  vst4q_u16(units + 32, {{vmovl_high_u8(text.val[0]), vmovl_high_u8(text.val[1]),
-                          vmovl_high_u8(text.val[2]), vmovl_high_u8(text.val[3])}});
+  const uint16x8x4_t first{{vmovl_u8(vget_low_u8(text.val[0])), vmovl_u8(vget_low_u8(text.val[1])),
+                            vmovl_u8(vget_low_u8(text.val[2])),
+                            vmovl_u8(vget_low_u8(text.val[3]))}};
+  const uint16x8x4_t last{{vmovl_high_u8(text.val[0]), vmovl_high_u8(text.val[1]),
+                           vmovl_high_u8(text.val[2]), vmovl_high_u8(text.val[3])}};
+  vst4q_u16(units, first);
+  vst4q_u16(units + 32, last);
 }
 
 // Encodes `groups` (16 or more), a block at a time: the processor overlaps
@@ -56,17 +59,21 @@ void EncodeBlocks(const std::uint8_t* src, std::size_t groups, Unit* dst,
   const std::uint8_t* const last_src = src + (groups - kBlock) * 3;
   Unit* const last_dst = dst + (groups - kBlock) * 4;
   for (; groups >= kBlock; groups -= kBlock, src += 3 * kBlock, dst += 4 * kBlock)
-    StoreText(dst, EncodeBlock(src, alphabet));
-  if (groups > 0) StoreText(last_dst, EncodeBlock(last_src, alphabet));
+    StoreText(dst, EncodeBlock(vld3q_u8(src), alphabet));
+  if (groups > 0) StoreText(last_dst, EncodeBlock(vld3q_u8(last_src), alphabet));
 }
 
-// The 6-bit value of each of 16 characters, in the low 6 bits: from the
-// value table's first 64 bytes (`low`), then from its last 64 (`high`), and
-// 63 for the bytes of 128 and above, which neither lookup reaches.
+// The 6-bit value of each of 16 characters, in the low 6 bits: a character
+// below 64 looks up the value table's first 64 bytes (`low`), one of 64 to
+// 127 its last 64 (`high`), and one of 128 and above, which neither lookup
+// reaches, gets 0xFF. The last two share a lookup that leaves the bytes it
+// does not reach as they are: of the four-register lookups that keep the
+// bytes out of range, one a block costs as much as two that clear them.
 [[gnu::always_inline]] inline uint8x16_t Values(uint8x16_t chars, const uint8x16x4_t& low,
                                                 const uint8x16x4_t& high) {
-  const uint8x16_t from_low = vqtbx4q_u8(vdupq_n_u8(63), low, chars);
-  return vqtbx4q_u8(from_low, high, vsubq_u8(chars, vdupq_n_u8(64)));
+  const uint8x16_t above_127 = vreinterpretq_u8_s8(vshrq_n_s8(vreinterpretq_s8_u8(chars), 7));
+  const uint8x16_t from_high = vqtbx4q_u8(above_127, high, vsubq_u8(chars, vdupq_n_u8(64)));
+  return vorrq_u8(vqtbl4q_u8(low, chars), from_high);
 }
 
 // 16 groups' characters, each place of the group in a register, into their
@@ -75,8 +82,9 @@ void EncodeBlocks(const std::uint8_t* src, std::size_t groups, Unit* dst,
                                               const uint8x16x4_t& low, const uint8x16x4_t& high) {
   const uint8x16_t a = Values(chars.val[0], low, high), b = Values(chars.val[1], low, high);
   const uint8x16_t c = Values(chars.val[2], low, high), d = Values(chars.val[3], low, high);
-  vst3q_u8(dst, {{vsliq_n_u8(vshrq_n_u8(b, 4), a, 2), vsliq_n_u8(vshrq_n_u8(c, 2), b, 4),
-                  vsliq_n_u8(d, c, 6)}});
+  const uint8x16x3_t bytes{{vsliq_n_u8(vshrq_n_u8(b, 4), a, 2), vsliq_n_u8(vshrq_n_u8(c, 2), b, 4),
+                            vsliq_n_u8(d, c, 6)}};
+  vst3q_u8(dst, bytes);
 }
 
 [[gnu::always_inline]] inline uint8x16x4_t ReadChars(const std::uint8_t* src) {
@@ -101,9 +109,14 @@ void DecodeBlocks(const Unit* src, std::size_t groups, std::uint8_t* dst,
   const uint8x16x4_t low = vld1q_u8_x4(values), high = vld1q_u8_x4(values + 64);
   const Unit* const last_src = src + (groups - kBlock) * 4;
   std::uint8_t* const last_dst = dst + (groups - kBlock) * 3;
-  for (; groups >= kBlock; groups -= kBlock, src += 4 * kBlock, dst += 3 * kBlock)
-    DecodeInto(dst, ReadChars(src), low, high);
-  if (groups > 0) DecodeInto(last_dst, ReadChars(last_src), low, high);
+  uint8x16x4_t chars = ReadChars(src);
+  for (; groups >= 2 * kBlock; groups -= kBlock, src += 4 * kBlock, dst += 3 * kBlock) {
+    const uint8x16x4_t next = ReadChars(src + 4 * kBlock);
+    DecodeInto(dst, chars, low, high);
+    chars = next;
+  }
+  DecodeInto(dst, chars, low, high);
+  if (groups > kBlock) DecodeInto(last_dst, ReadChars(last_src), low, high);
 }
 
 }  // namespace
