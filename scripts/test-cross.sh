@@ -2,7 +2,7 @@
 # Builds for other processors with Debian's cross compilers and runs the
 # tests under QEMU's user-mode emulation: AArch64 (64-bit ARM), in
 # build-aarch64/, with the Qt window, every library's tests (the coder's with
-# each kernel, NEON too), the fuzz replays and the window's offscreen tests;
+# each kernel, NEON too), the fuzz replays and the window's offscreen suites;
 # s390x, a big-endian processor, in build-s390x/, the coder's and the
 # conversions' tests with the scalar kernel. Installs missing packages first.
 #
@@ -12,11 +12,10 @@ cd "$(dirname "$0")/.."
 
 QUENDEREL_CROSS=1 scripts/deps.sh
 
-# The tests that start a target's program themselves run it without the
-# emulator, which this machine's kernel cannot: the scripts of the e2e,
-# desktop and desktop-session tests, and the window suites, which start
-# again from a copy of themselves in a fresh folder.
-unemulated='^(e2e|desktop|app)\.|^textarea\.TextBufferDesktop$'
+# The scripts of the e2e, desktop and desktop-session tests start the
+# target's program without the emulator, which this machine's kernel cannot
+# run. (The window suites start their copies under it: RunSuite.h.)
+unemulated='^(e2e|desktop)\.|^textarea\.TextBufferDesktop$'
 
 for target in ${QUENDEREL_CROSS_TARGETS:-aarch64 s390x}; do
   build=build-$target
@@ -26,8 +25,8 @@ for target in ${QUENDEREL_CROSS_TARGETS:-aarch64 s390x}; do
       cmake -S . -B "$build" -DCMAKE_TOOLCHAIN_FILE=cmake/aarch64-linux-gnu.cmake \
         -DCMAKE_BUILD_TYPE=Release -DQUENDEREL_WARNINGS_AS_ERRORS=ON -DQUENDEREL_BUILD_APP=ON
       cmake --build "$build" -j"$(nproc)"
-      echo "SKIPPED on $target: the e2e, desktop, desktop-session and window (app.*) tests:" \
-        "each starts a program of the target itself, outside the emulator" >&2
+      echo "SKIPPED on $target: the e2e, desktop and desktop-session tests: their scripts" \
+        "start the target's program outside the emulator" >&2
       QT_QPA_PLATFORM=offscreen scripts/run-ctest.sh "$build" -E "$unemulated"
       ;;
     s390x)

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <system_error>
+#include <vector>
 
 #include "app/Application.h"
 #include "app/Startup.h"
@@ -17,6 +18,10 @@ namespace test {
 
 // Names the fresh folder in the copy of the program that runs there.
 inline constexpr char kFreshFolderVariable[] = "QUENDEREL_TEST_FOLDER";
+
+// Names the emulator a cross build's tests run under (QEMU's user mode, say),
+// which the copy must start under too: the system itself cannot start it.
+inline constexpr char kEmulatorVariable[] = "QUENDEREL_TEST_EMULATOR";
 
 // The window writes temp.png beside the executable. So that a file left by
 // one run can never change the next, nor land in the build folder, the
@@ -38,7 +43,14 @@ inline void RunFromFreshFolder(char** argv) {
     std::exit(1);
   }
   ::setenv(kFreshFolderVariable, folder, 1);
-  ::execv(copy.c_str(), argv);
+  if (const char* emulator = std::getenv(kEmulatorVariable)) {
+    std::vector<char*> command{const_cast<char*>(emulator), const_cast<char*>(copy.c_str())};
+    for (char** arg = argv + 1; *arg != nullptr; ++arg) command.push_back(*arg);
+    command.push_back(nullptr);
+    ::execvp(emulator, command.data());
+  } else {
+    ::execv(copy.c_str(), argv);
+  }
   std::perror("cannot start the copy of the suite");
   std::exit(1);
 }
