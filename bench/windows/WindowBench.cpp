@@ -16,7 +16,23 @@
 // with their range. Prints the figures; checks only that each step did its
 // work.
 //
+// With --once, a process of its own does one step, prints its time and
+// waits for its input to end, so that bench/windows-bench.sh reads its peak
+// memory (VmHWM) and sets it beside an idle instance's:
+//   idle             the window shown, nothing done;
+//   encode PICTURE   Button3 on the file PICTURE, until the layout is complete;
+//   decode           Button4 on a 50 MB picture's text set in Memo1;
+//   preview PICTURE  the picture dialog's preview pane shown for PICTURE;
+//   paste            WM_PASTE into Memo1 of the clipboard's text, until painted;
+//   own-paste        the same once the text has been handed over to the
+//                    process, the area's own part;
+//   paste-as-before  for reference, the paste as the area made it before, a
+//                    copy of the clipboard's text put in the document;
+//   hand-over        only the clipboard's text handed over (GetClipboardData).
+//
 //   window_bench [RUNS]     (5 runs unless given)
+//   window_bench --once idle|encode PICTURE|decode|preview PICTURE|paste|own-paste|
+//                       paste-as-before|hand-over
 #include <windows.h>
 
 #include <algorithm>
@@ -39,6 +55,7 @@
 #include "textarea/core/TextStorage.h"
 #include "textarea/win32/TextBufferWindow.h"
 #include "win32app/Application.h"
+#include "win32app/PicturePreview.h"
 #include "win32app/StartUp.h"
 #include "win32app/Unit1.h"
 
@@ -348,6 +365,100 @@ class Bench {
   test::RecordingBoxes boxes_;
 };
 
+// One step in a process of its own: the main window shown with the stand-ins,
+// then the step; prints "<step> <ms>".
+int RunOnce(const std::string& step, const char* picture) {
+  win32app::Application()->CreateForm(win32app::Form1);
+  win32app::TForm1* form = win32app::Form1;
+  test::RecordingShell shell;
+  test::RecordingBoxes boxes;
+  form->Shell = &shell;
+  form->OpenPictureDialog1->SetShowDialog(test::ScriptedDialog::Show);
+  form->Show();
+  ::SetForegroundWindow(form->Handle());
+  HWND memo = form->Memo1->Handle();
+  TextBufferWindow* area = TextBufferWindow::of(memo);
+  ::SetFocus(memo);
+  Settle();
+  const auto laidOut = [area] { return area->isLaidOut(); };
+  // Wine offers another program's text once it has seen that program take
+  // the clipboard.
+  const auto offered = [] { return ::IsClipboardFormatAvailable(CF_UNICODETEXT) != FALSE; };
+  const bool fromClipboard = step == "hand-over" || step.find("paste") != std::string::npos;
+  if (fromClipboard && !PumpUntil(offered)) Fail("no text was offered on the clipboard");
+  const TextIndex pictureText = static_cast<TextIndex>((kPictureBytes + 2) / 3 * 4 + 2);
+
+  Clock::time_point start = Clock::now();
+  if (step == "encode" && picture != nullptr) {
+    form->Memo1->Clear();
+    test::ScriptedDialog::chosen = fs::path(picture).wstring();
+    start = Clock::now();
+    ::SendMessageW(form->Button3, BM_CLICK, 0, 0);
+    if (!PumpUntil(laidOut)) Fail("the layout did not complete");
+    if (area->document().size() != pictureText) Fail("Button3 did not set the picture's text");
+  } else if (step == "preview" && picture != nullptr) {
+    ::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+    HWND shown = ::CreateWindowExW(0, L"STATIC", L"", WS_CHILD | SS_BITMAP, 0, 0, 200, 200,
+                                   form->Handle(), nullptr, nullptr, nullptr);
+    HWND size = ::CreateWindowExW(0, L"STATIC", L"", WS_CHILD, 0, 0, 200, 20, form->Handle(),
+                                  nullptr, nullptr, nullptr);
+    start = Clock::now();
+    win32app::TPicturePreview(shown, size).Show(fs::path(picture).wstring());
+  } else if (step == "decode") {
+    area->document().setText(Base64Text(kCharacters));
+    if (!PumpUntil(laidOut)) Fail("the layout did not complete");
+    Settle();
+    start = Clock::now();
+    ::SendMessageW(form->Button4, BM_CLICK, 0, 0);
+    const fs::path png = test::FreshFolder() / "temp.png";
+    if (FileSize(png) != static_cast<long long>(kCharacters / 4 * 3))
+      Fail("temp.png is not complete");
+  } else if (step == "paste" || step == "own-paste") {
+    form->Memo1->Clear();
+    // The area's own part alone: Wine has fetched the text already.
+    if (step == "own-paste" && ClipboardCharacters() < kCharacters) Fail("no text to paste");
+    Settle();
+    start = Clock::now();
+    ::SendMessageW(memo, WM_PASTE, 0, 0);
+    Painted(memo);
+    if (area->document().size() < kCharacters) Fail("the paste did not arrive");
+  } else if (step == "paste-as-before") {
+    // For reference, the paste as the area made it before: the clipboard's
+    // text copied out whole, then put in the document.
+    form->Memo1->Clear();
+    Settle();
+    start = Clock::now();
+    std::u16string text;
+    if (!::OpenClipboard(memo)) Fail("cannot open the clipboard");
+    if (HANDLE block = ::GetClipboardData(CF_UNICODETEXT)) {
+      if (const auto* units = static_cast<const char16_t*>(::GlobalLock(block))) {
+        const std::size_t room = ::GlobalSize(block) / sizeof(char16_t);
+        text.assign(units, std::find(units, units + room, u'\0'));
+        ::GlobalUnlock(block);
+      }
+    }
+    ::CloseClipboard();
+    area->document().replaceSelection(text, textarea::EditKind::Other);
+    Painted(memo);
+    if (area->document().size() < kCharacters) Fail("the paste did not arrive");
+  } else if (step == "hand-over") {
+    if (ClipboardCharacters() < kCharacters) Fail("the clipboard does not hold the text");
+  } else if (step != "idle") {
+    Fail("usage: window_bench --once STEP (see the top of WindowBench.cpp)");
+  }
+  const double ms = MillisecondsSince(start);
+  if (!boxes.shown.empty()) Fail("the window showed an error box");
+  std::printf("%s %.1f\n", step.c_str(), ms);
+  std::fflush(stdout);
+  // The process stays until its input ends, so that its peak can be read.
+  while (std::fgetc(stdin) != EOF) {
+  }
+  win32app::Application()->ReleaseMainForm();
+  delete form;
+  win32app::Form1 = nullptr;
+  return 0;
+}
+
 void Print(const char* what, const Figures& figures, const char* unit = "ms") {
   std::printf("  %-52s %9.2f %s   (%.2f to %.2f)\n", what, figures.Median(), unit, figures.Min(),
               figures.Max());
@@ -356,14 +467,16 @@ void Print(const char* what, const Figures& figures, const char* unit = "ms") {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const int runs = argc > 1 ? std::atoi(argv[1]) : 5;
-  if (runs < 1) Fail("usage: window_bench [RUNS]");
+  const bool once = argc > 2 && std::strcmp(argv[1], "--once") == 0;
+  const int runs = once ? 0 : argc > 1 ? std::atoi(argv[1]) : 5;
+  if (!once && runs < 1) Fail("usage: window_bench [RUNS]");
   // The window writes temp.png beside the program: it runs from a fresh
   // folder of its own.
   if (const int copy = test::RunCopyInFreshFolder(); copy >= 0) return copy;
 
   win32app::TApplication application(::GetModuleHandleW(nullptr));
   win32app::StartUp(application);
+  if (once) return RunOnce(argv[2], argc > 3 ? argv[3] : nullptr);
 
   Results results;
   TextIndex rows = 0;

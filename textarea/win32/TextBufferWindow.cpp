@@ -724,18 +724,18 @@ void TextBufferWindow::cut() {
 
 void TextBufferWindow::paste() {
   if (readOnly_ || !OpenClipboard(window_)) return;
-  std::u16string text;
   if (HANDLE block = GetClipboardData(CF_UNICODETEXT)) {
-    if (const auto* units = static_cast<const wchar_t*>(GlobalLock(block))) {
-      // The block may be larger than its text, or lack the final null.
-      const std::size_t room = GlobalSize(block) / sizeof(wchar_t);
-      const wchar_t* end = std::find(units, units + room, L'\0');
-      text.assign(reinterpret_cast<const char16_t*>(units), static_cast<std::size_t>(end - units));
+    if (const auto* units = static_cast<const char16_t*>(GlobalLock(block))) {
+      // The block may be larger than its text, or lack the final null. The
+      // document takes the text from the block itself, in its own compact
+      // form, rather than from a copy of a big picture's 134 MB of UTF-16.
+      const std::size_t room = GlobalSize(block) / sizeof(char16_t);
+      const std::u16string_view text(units, std::find(units, units + room, u'\0') - units);
+      if (!text.empty()) document_.replaceSelection(text, EditKind::Other);
       GlobalUnlock(block);
     }
   }
   CloseClipboard();
-  if (!text.empty()) document_.replaceSelection(text, EditKind::Other);
 }
 
 void TextBufferWindow::setWordWrap(bool on) {
