@@ -48,11 +48,14 @@ const QString kTabsAsButtons = QStringLiteral(
     "QTabBar { outline: none; }");
 
 QFont WindowFont() {
-  // "Tahoma" 8 pt, then fonts this desktop has that cover Latin and Chinese.
+  // The design's family, then fonts this desktop has that cover Latin and
+  // Chinese.
+  const design::Font& design = design::WindowFont();
+  QStringList families{toQString(design.family)};
+  for (std::u16string_view fallback : design.fallbacks) families << toQString(fallback);
   QFont font;
-  font.setFamilies({QStringLiteral("Tahoma"), QStringLiteral("DejaVu Sans"),
-                    QStringLiteral("WenQuanYi Micro Hei")});
-  font.setPixelSize(11);
+  font.setFamilies(families);
+  font.setPixelSize(design.pixel_height);
   return font;
 }
 
@@ -162,7 +165,9 @@ QWidget* TForm1::Build(const design::Control& control, QWidget* parent) {
                                              : Qt::ScrollBarAlwaysOff);
       edit->setText(TextOfLines(control.lines));
       widget = edit;
-      (control.name == "Memo1" ? Memo1 : Memo2) = std::move(memo);
+      static_assert(std::size(design::kMemoNames) == 2, "a field for each text area");
+      std::unique_ptr<TMemo>* const fields[] = {&Memo1, &Memo2};
+      *fields[design::MemoIndex(control.name)] = std::move(memo);
       break;
     }
     case design::Kind::kOpenDialog:

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdlib>
+#include <iterator>
 #include <vector>
 
 #include "design/Product.h"
@@ -155,6 +156,18 @@ void AddInTabOrder(std::string_view parent, std::vector<const Control*>& order) 
 }
 
 }  // namespace
+
+const Font& WindowFont() {
+  static constexpr std::u16string_view kFallbacks[] = {u"DejaVu Sans", u"WenQuanYi Micro Hei"};
+  static constexpr Font kFont{u"Tahoma", kFallbacks, 11};
+  return kFont;
+}
+
+std::size_t MemoIndex(std::string_view name) {
+  const auto found = std::find(std::begin(kMemoNames), std::end(kMemoNames), name);
+  if (found == std::end(kMemoNames)) std::abort();
+  return static_cast<std::size_t>(found - std::begin(kMemoNames));
+}
 
 std::span<const Control> Controls() { return kControls; }
 

@@ -3,6 +3,7 @@
 // dialog's filter. Each front end builds the window from it.
 #pragma once
 
+#include <cstddef>
 #include <span>
 #include <string_view>
 
@@ -56,6 +57,22 @@ struct Control {
   std::u16string_view accessible_name{};
   std::u16string_view accessible_description{};
 };
+
+// The window's font, which every control takes: its family, those a system
+// without it falls back to (Windows links fonts itself), and its height in
+// pixels at 96 pixels per inch, 8 points.
+struct Font {
+  std::u16string_view family;
+  std::span<const std::u16string_view> fallbacks;
+  int pixel_height = 0;
+};
+const Font& WindowFont();
+
+// The text areas, in the order of the window's fields: Memo1, whose text the
+// conversions read and write, then Memo2, the tips.
+inline constexpr std::string_view kMemoNames[] = {"Memo1", "Memo2"};
+// The place of the text area `name` in kMemoNames; the name must be one.
+std::size_t MemoIndex(std::string_view name);
 
 // Every control, in layout order: a parent comes before its children, and
 // the pages come in the order the tabs show them.

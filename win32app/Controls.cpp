@@ -32,7 +32,8 @@ TSystemClass SystemClassOf(const design::Control& control) {
       return {WC_BUTTONW, BS_GROUPBOX | WS_CLIPSIBLINGS, 0};
     case design::Kind::kLabel:
       // Plain text: "&" is a character, not a mnemonic.
-      return {WC_STATICW, SS_NOPREFIX | static_cast<DWORD>(control.wraps ? SS_LEFT : SS_LEFTNOWORDWRAP), 0};
+      return {WC_STATICW,
+              SS_NOPREFIX | static_cast<DWORD>(control.wraps ? SS_LEFT : SS_LEFTNOWORDWRAP), 0};
     default:
       throw platform::EInvalidOperation("No system control for " + std::string(control.name));
   }
@@ -49,11 +50,10 @@ HWND CreateControl(const design::Control& Control, HWND Parent, int Id) {
   const TSystemClass system = SystemClassOf(Control);
   const std::wstring text(WideOf(Control.text));
   const DWORD style = WS_CHILD | system.style | (Control.visible ? WS_VISIBLE : 0);
-  HWND control = ::CreateWindowExW(system.extended_style, system.name, text.c_str(), style, 0, 0,
-                                   0, 0, Parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(Id)),
+  HWND control = ::CreateWindowExW(system.extended_style, system.name, text.c_str(), style, 0, 0, 0,
+                                   0, Parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(Id)),
                                    ::GetModuleHandleW(nullptr), nullptr);
-  if (control == nullptr)
-    RaiseLastError("Cannot create the control " + std::string(Control.name));
+  if (control == nullptr) RaiseLastError("Cannot create the control " + std::string(Control.name));
   return control;
 }
 
@@ -75,21 +75,25 @@ RECT PlaceOf(const design::Control& Control, UINT dpi) {
           Scaled(top + Control.bounds.height, dpi)};
 }
 
-TFont CreateWindowFont(UINT dpi) {
-  return TFont(::CreateFontW(-Scaled(11, dpi), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE,
-                             DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
-                             DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, L"Tahoma"));
+platform::TFont CreateWindowFont(UINT dpi) {
+  // The design's family alone: Windows completes it through font linking.
+  const design::Font& font = design::WindowFont();
+  const std::wstring family(WideOf(font.family));
+  return platform::TFont(::CreateFontW(-Scaled(font.pixel_height, dpi), 0, 0, 0, FW_NORMAL, FALSE,
+                                       FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
+                                       CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
+                                       DEFAULT_PITCH | FF_DONTCARE, family.c_str()));
 }
 
 SIZE TextSize(HWND Control, HFONT Font) {
   std::wstring text(::GetWindowTextLengthW(Control) + 1, L'\0');
   text.resize(::GetWindowTextW(Control, text.data(), static_cast<int>(text.size())));
   SIZE size{};
-  if (HDC dc = ::GetDC(Control)) {
-    const HGDIOBJ previous = ::SelectObject(dc, Font);
-    ::GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &size);
-    ::SelectObject(dc, previous);
-    ::ReleaseDC(Control, dc);
+  const platform::TWindowDC dc(Control);
+  if (dc.Get() != nullptr) {
+    const HGDIOBJ previous = ::SelectObject(dc.Get(), Font);
+    ::GetTextExtentPoint32W(dc.Get(), text.c_str(), static_cast<int>(text.size()), &size);
+    ::SelectObject(dc.Get(), previous);
   }
   return size;
 }

@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "design/Window.h"
-#include "win32app/Handles.h"
+#include "platform/win32/Handles.h"
 
 namespace win32app {
 
@@ -40,7 +40,7 @@ std::string_view WindowParentOf(const design::Control& Control);
 // "Tahoma", a character height of 11 pixels at 96 pixels per inch. Chinese
 // comes through the system's font linking, which completes Tahoma with the
 // system's Chinese fonts.
-TFont CreateWindowFont(UINT dpi);
+platform::TFont CreateWindowFont(UINT dpi);
 
 // The size of the text in the font, for labels sized to their text.
 SIZE TextSize(HWND Control, HFONT Font);

@@ -44,8 +44,8 @@ std::int64_t FileSize(const std::wstring& path) {
 
 // The picture scaled to fit `width` x `height`, keeping its proportions and
 // never enlarged, as a 32-bit bitmap with premultiplied alpha.
-HBITMAP Fitted(IWICImagingFactory& factory, IWICBitmapSource& frame, UINT picture_width,
-               UINT picture_height, int width, int height) {
+platform::TBitmap Fitted(IWICImagingFactory& factory, IWICBitmapSource& frame, UINT picture_width,
+                         UINT picture_height, int width, int height) {
   const double scale = std::min({1.0, static_cast<double>(width) / picture_width,
                                  static_cast<double>(height) / picture_height});
   const UINT fitted_width = std::max(1u, static_cast<UINT>(picture_width * scale));
@@ -68,14 +68,12 @@ HBITMAP Fitted(IWICImagingFactory& factory, IWICBitmapSource& frame, UINT pictur
   info.bmiHeader.biBitCount = 32;
   info.bmiHeader.biCompression = BI_RGB;
   void* bits = nullptr;
-  HBITMAP bitmap = ::CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  platform::TBitmap bitmap(::CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
   if (bitmap == nullptr) return nullptr;
   const UINT stride = fitted_width * 4;
-  if (FAILED(converter->CopyPixels(nullptr, stride, stride * fitted_height,
-                                   static_cast<BYTE*>(bits)))) {
-    ::DeleteObject(bitmap);
+  if (FAILED(
+          converter->CopyPixels(nullptr, stride, stride * fitted_height, static_cast<BYTE*>(bits))))
     return nullptr;
-  }
   return bitmap;
 }
 
@@ -92,8 +90,8 @@ UINT_PTR CALLBACK PreviewHook(HWND pane, UINT message, WPARAM, LPARAM l) {
       auto* preview = reinterpret_cast<TPicturePreview*>(::GetWindowLongPtrW(pane, DWLP_USER));
       if (notice->hdr.code != CDN_SELCHANGE || preview == nullptr) return FALSE;
       wchar_t path[MAX_PATH * 4];
-      const LRESULT length = ::SendMessageW(::GetParent(pane), CDM_GETFILEPATH,
-                                            MAX_PATH * 4, reinterpret_cast<LPARAM>(path));
+      const LRESULT length = ::SendMessageW(::GetParent(pane), CDM_GETFILEPATH, MAX_PATH * 4,
+                                            reinterpret_cast<LPARAM>(path));
       if (length > 0 && length <= MAX_PATH * 4) {
         preview->Show(path);
       } else {
@@ -115,9 +113,10 @@ UINT_PTR CALLBACK PreviewHook(HWND pane, UINT message, WPARAM, LPARAM l) {
 void TPicturePreview::Clear() {
   const auto shown =
       reinterpret_cast<HGDIOBJ>(::SendMessageW(FPicture, STM_SETIMAGE, IMAGE_BITMAP, 0));
-  if (shown != nullptr && shown != FBitmap) ::DeleteObject(shown);
-  if (FBitmap != nullptr) ::DeleteObject(FBitmap);
-  FBitmap = nullptr;
+  // Where the control drew from a copy of its own, that copy is ours to
+  // delete as well.
+  if (shown != nullptr && shown != FBitmap.get()) ::DeleteObject(shown);
+  FBitmap.reset();
   ::SetWindowTextW(FSize, L"");
 }
 
@@ -144,7 +143,7 @@ void TPicturePreview::Show(const std::wstring& Path) {
   ::GetClientRect(FPicture, &box);
   FBitmap = Fitted(*factory.get(), *frame.get(), width, height, box.right, box.bottom);
   if (FBitmap != nullptr)
-    ::SendMessageW(FPicture, STM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(FBitmap));
+    ::SendMessageW(FPicture, STM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(FBitmap.get()));
 }
 
 void AddPreviewPane(OPENFILENAMEW& Dialog) {

@@ -4,10 +4,13 @@
 #pragma once
 
 #include <windows.h>
+// after windows.h, which it needs
 #include <commdlg.h>
 
 #include <cstdint>
 #include <string>
+
+#include "platform/win32/Handles.h"
 
 namespace win32app {
 
@@ -35,7 +38,7 @@ class TPicturePreview {
   HWND FSize;
   // The bitmap given to the picture control, which may draw from a copy of
   // its own (one with alpha, in common controls 6).
-  HBITMAP FBitmap = nullptr;
+  platform::TBitmap FBitmap;
 };
 
 // The hook and template of the picture dialog: sets `Dialog` up to show a

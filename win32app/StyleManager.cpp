@@ -2,10 +2,10 @@
 
 #include <optional>
 
+#include "platform/win32/Handles.h"
 #include "win32app/Application.h"
-#include "win32app/ErrorBox.h"
-#include "win32app/Handles.h"
 #include "win32app/DesignText.h"
+#include "win32app/ErrorBox.h"
 
 namespace win32app {
 namespace {
@@ -36,7 +36,7 @@ const std::vector<TStyle>& Registered() {
 
 struct TApplied {
   TPalette palette;
-  TBrush window, base;
+  platform::TBrush window, base;
 };
 
 std::optional<TApplied>& Applied() {
@@ -55,8 +55,8 @@ bool TStyleManager::TrySetStyle(std::u16string_view Name, bool ShowErrorDialog) 
   for (const TStyle& style : Registered()) {
     if (!SameName(style.Name, Name)) continue;
     const TPalette& p = style.Palette;
-    Applied().emplace(TApplied{p, TBrush(::CreateSolidBrush(p.Window)),
-                               TBrush(::CreateSolidBrush(p.Base))});
+    Applied().emplace(TApplied{p, platform::TBrush(::CreateSolidBrush(p.Window)),
+                               platform::TBrush(::CreateSolidBrush(p.Base))});
     return true;
   }
   if (ShowErrorDialog) {

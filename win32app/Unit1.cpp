@@ -23,8 +23,8 @@ namespace {
 
 constexpr wchar_t kFormClass[] = L"TForm1";
 constexpr wchar_t kPageClass[] = L"TTabSheet";
-constexpr DWORD kFormStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX |
-                             WS_CLIPCHILDREN;
+constexpr DWORD kFormStyle =
+    WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPCHILDREN;
 constexpr DWORD kFormExtendedStyle = WS_EX_APPWINDOW;
 // Control ids count from here in the design's order, clear of the ids the
 // system gives commands of its own (IDOK, IDCANCEL...).
@@ -123,15 +123,16 @@ HWND TForm1::Build(const design::Control& Control, HWND Parent, int Id) {
     case design::Kind::kMemo: {
       std::unique_ptr<TTextAreaWindow> area = CreateTextAreaWindow(Parent, Control, Id);
       HWND window = area->Handle();
-      (Control.name == "Memo1" ? Memo1 : Memo2) = std::move(area);
+      static_assert(std::size(design::kMemoNames) == 2, "a field for each text area");
+      std::unique_ptr<TTextAreaWindow>* const fields[] = {&Memo1, &Memo2};
+      *fields[design::MemoIndex(Control.name)] = std::move(area);
       return window;
     }
     case design::Kind::kPage: {
       const std::wstring caption(WideOf(Control.text));
-      HWND page = ::CreateWindowExW(WS_EX_CONTROLPARENT, kPageClass, caption.c_str(),
-                                    WS_CHILD, 0, 0, 0, 0, Parent,
-                                    reinterpret_cast<HMENU>(static_cast<INT_PTR>(Id)),
-                                    ::GetModuleHandleW(nullptr), nullptr);
+      HWND page = ::CreateWindowExW(
+          WS_EX_CONTROLPARENT, kPageClass, caption.c_str(), WS_CHILD, 0, 0, 0, 0, Parent,
+          reinterpret_cast<HMENU>(static_cast<INT_PTR>(Id)), ::GetModuleHandleW(nullptr), nullptr);
       if (page == nullptr) RaiseLastError("Cannot create the page " + std::string(Control.name));
       TCITEMW tab{};
       tab.mask = TCIF_TEXT;
@@ -237,7 +238,8 @@ void TForm1::SelectNext(bool Forward) {
   const HWND focus = ::GetFocus();
   auto at = std::find(stops.begin(), stops.end(), focus);
   if (at == stops.end())
-    at = std::find_if(stops.begin(), stops.end(), [&](HWND stop) { return ::IsChild(stop, focus); });
+    at =
+        std::find_if(stops.begin(), stops.end(), [&](HWND stop) { return ::IsChild(stop, focus); });
   std::size_t next = Forward ? 0 : stops.size() - 1;
   if (at != stops.end()) {
     const std::size_t current = static_cast<std::size_t>(at - stops.begin());

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "design/Window.h"
+#include "platform/win32/Handles.h"
 #include "win32app/Form.h"
-#include "win32app/Handles.h"
 #include "win32app/OpenPictureDialog.h"
 #include "win32app/Shell.h"
 #include "win32app/TextAreaWindow.h"
@@ -84,7 +84,7 @@ class TForm1 : public TForm {
   void OnDestroy();
 
   UINT FDpi = 96;
-  TFont FFont;
+  platform::TFont FFont;
   TShell FSystemShell;
   // The control that had the focus when the window was last active.
   HWND FFocused = nullptr;

@@ -61,6 +61,21 @@ TEST(Window, TheKeyboardVisitsTheBottomRowThenThePagesInTabOrder) {
   EXPECT_FALSE(design::ControlNamed("Edit_SoftVer").visible);
 }
 
+// Each front end keeps a field for each text area by its place in
+// kMemoNames: a text area without a name there would have no field.
+TEST(Window, EveryTextAreaHasItsPlaceAmongTheMemos) {
+  std::set<std::string_view> memos;
+  for (const design::Control& control : design::Controls()) {
+    if (control.kind == design::Kind::kMemo) memos.insert(control.name);
+  }
+  EXPECT_EQ(memos, std::set<std::string_view>(std::begin(design::kMemoNames),
+                                              std::end(design::kMemoNames)));
+  for (std::size_t i = 0; i < std::size(design::kMemoNames); ++i) {
+    EXPECT_EQ(design::MemoIndex(design::kMemoNames[i]), i);
+  }
+  EXPECT_EQ(design::kMemoNames[0], "Memo1") << "the converter's text area comes first";
+}
+
 TEST(Window, ThePagesShowConverterTipsAbout) {
   std::vector<std::string_view> pages;
   for (const design::Control& control : design::Controls())

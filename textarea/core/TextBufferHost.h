@@ -5,7 +5,7 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
+#include <functional>
 
 #include "textarea/core/TextRules.h"
 
@@ -70,7 +70,10 @@ class TextBufferHost {
   // Puts the document's selection on the clipboard, as it is now.
   virtual void copySelection() = 0;
   virtual bool clipboardHasText() = 0;
-  virtual std::u16string clipboardText() = 0;
+  // Hands the clipboard's text to `take`, read in place where the system
+  // lets it be (a big picture's text is not copied first); an empty text
+  // when it holds none.
+  virtual void readClipboard(const std::function<void(TextView)>& take) = 0;
 
   // Hands the keyboard focus to the next control (or the previous one).
   virtual void moveFocus(bool forward) = 0;

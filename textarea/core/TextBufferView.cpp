@@ -96,8 +96,9 @@ void TextBufferView::command(Command command) {
   }
   if (command == Command::Paste) {
     if (readOnly_) return;
-    const std::u16string text = host_.clipboardText();
-    if (!text.empty()) document_.replaceSelection(text, EditKind::Other);
+    host_.readClipboard([this](TextView text) {
+      if (!text.empty()) document_.replaceSelection(text, EditKind::Other);
+    });
     return;
   }
   if (!canDo(command)) return;
@@ -454,10 +455,12 @@ void TextBufferView::textReset(TextView removed) {
   layoutDirty_ = true;
   top_ = 0;
   xOffset_ = 0;
+  // The window hears of the new text before the caret's place in it, as it
+  // does after an edit; the rows are laid out anew at the first question.
+  if (observer_) observer_->textReset(removed);
   relayout();
   host_.invalidate();
   host_.caretMoved(caretRect());
-  if (observer_) observer_->textReset(removed);
 }
 
 void TextBufferView::edited() {

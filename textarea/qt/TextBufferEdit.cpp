@@ -156,61 +156,6 @@ void TextBufferEdit::focusOutEvent(QFocusEvent* event) {
   QAbstractScrollArea::focusOutEvent(event);
 }
 
-void TextBufferEdit::mouseDoubleClickEvent(QMouseEvent* event) {
-  if (event->button() != Qt::LeftButton) {
-    QAbstractScrollArea::mouseDoubleClickEvent(event);
-    return;
-  }
-  const QPoint point = event->position().toPoint();
-  view_.mouseDown({point.x(), point.y()}, 0, 2);
-}
-
-void TextBufferEdit::mouseMoveEvent(QMouseEvent* event) {
-  if (!(event->buttons() & Qt::LeftButton)) {
-    QAbstractScrollArea::mouseMoveEvent(event);
-    return;
-  }
-  const QPoint point = event->position().toPoint();
-  view_.mouseMove({point.x(), point.y()});
-}
-
-void TextBufferEdit::mousePressEvent(QMouseEvent* event) {
-  if (event->button() == Qt::MiddleButton && QGuiApplication::clipboard()->supportsSelection()) {
-    event->accept();  // pastes on release, as the platform's other text controls do
-    return;
-  }
-  if (event->button() != Qt::LeftButton) {
-    QAbstractScrollArea::mousePressEvent(event);
-    return;
-  }
-  const QPoint point = event->position().toPoint();
-  view_.mouseDown({point.x(), point.y()},
-                  event->modifiers() & Qt::ShiftModifier ? textarea::kShift : 0u, 1);
-}
-
-void TextBufferEdit::mouseReleaseEvent(QMouseEvent* event) {
-  if (event->button() == Qt::MiddleButton && QGuiApplication::clipboard()->supportsSelection()) {
-    pastePrimarySelection(event->position().toPoint());
-    event->accept();
-    return;
-  }
-  if (event->button() != Qt::LeftButton) {
-    QAbstractScrollArea::mouseReleaseEvent(event);
-    return;
-  }
-  const QPoint point = event->position().toPoint();
-  view_.mouseUp({point.x(), point.y()});
-}
-
-void TextBufferEdit::wheelEvent(QWheelEvent* event) {
-  if (event->angleDelta().y() == 0) {
-    QAbstractScrollArea::wheelEvent(event);
-    return;
-  }
-  view_.wheel(event->angleDelta().y(), QApplication::wheelScrollLines());
-  event->accept();
-}
-
 void TextBufferEdit::paintEvent(QPaintEvent* event) {
   const textarea::PaintPlan plan = view_.paintPlan(event->rect().top(), event->rect().bottom());
   QPainter painter(viewport());
@@ -357,8 +302,9 @@ bool TextBufferEdit::clipboardHasText() {
   return clipboard != nullptr && clipboard->hasText();
 }
 
-std::u16string TextBufferEdit::clipboardText() {
-  return std::u16string(viewOf(QGuiApplication::clipboard()->text()));
+void TextBufferEdit::readClipboard(const std::function<void(textarea::TextView)>& take) {
+  const QString text = QGuiApplication::clipboard()->text();
+  take(viewOf(text));
 }
 
 void TextBufferEdit::reportCaret() {

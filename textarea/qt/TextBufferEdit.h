@@ -160,7 +160,7 @@ class TextBufferEdit : public QAbstractScrollArea,
   int clickDistance() override;
   void copySelection() override { offers_.copy(); }
   bool clipboardHasText() override;
-  std::u16string clipboardText() override;
+  void readClipboard(const std::function<void(textarea::TextView)>& take) override;
   void moveFocus(bool forward) override { focusNextPrevChild(forward); }
   bool canDragText() override { return true; }
   void dragSelection() override { startDrag(); }

@@ -1,8 +1,12 @@
-// What the keyboard gives the text area: keys, through the view's commands,
-// and typed or composed text, from the keyboard or an input method.
+// What the keyboard and the mouse give the text area: keys, through the
+// view's commands, typed or composed text, from the keyboard or an input
+// method, and the pointer's presses, moves and wheel.
+#include <QApplication>
+#include <QClipboard>
 #include <QFontMetricsF>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QTextCharFormat>
 #include <algorithm>
@@ -118,6 +122,61 @@ void TextBufferEdit::keyPressEvent(QKeyEvent* event) {
   } else {
     event->ignore();
   }
+}
+
+void TextBufferEdit::mouseDoubleClickEvent(QMouseEvent* event) {
+  if (event->button() != Qt::LeftButton) {
+    QAbstractScrollArea::mouseDoubleClickEvent(event);
+    return;
+  }
+  const QPoint point = event->position().toPoint();
+  view_.mouseDown({point.x(), point.y()}, 0, 2);
+}
+
+void TextBufferEdit::mouseMoveEvent(QMouseEvent* event) {
+  if (!(event->buttons() & Qt::LeftButton)) {
+    QAbstractScrollArea::mouseMoveEvent(event);
+    return;
+  }
+  const QPoint point = event->position().toPoint();
+  view_.mouseMove({point.x(), point.y()});
+}
+
+void TextBufferEdit::mousePressEvent(QMouseEvent* event) {
+  if (event->button() == Qt::MiddleButton && QGuiApplication::clipboard()->supportsSelection()) {
+    event->accept();  // pastes on release, as the platform's other text controls do
+    return;
+  }
+  if (event->button() != Qt::LeftButton) {
+    QAbstractScrollArea::mousePressEvent(event);
+    return;
+  }
+  const QPoint point = event->position().toPoint();
+  view_.mouseDown({point.x(), point.y()},
+                  event->modifiers() & Qt::ShiftModifier ? textarea::kShift : 0u, 1);
+}
+
+void TextBufferEdit::mouseReleaseEvent(QMouseEvent* event) {
+  if (event->button() == Qt::MiddleButton && QGuiApplication::clipboard()->supportsSelection()) {
+    pastePrimarySelection(event->position().toPoint());
+    event->accept();
+    return;
+  }
+  if (event->button() != Qt::LeftButton) {
+    QAbstractScrollArea::mouseReleaseEvent(event);
+    return;
+  }
+  const QPoint point = event->position().toPoint();
+  view_.mouseUp({point.x(), point.y()});
+}
+
+void TextBufferEdit::wheelEvent(QWheelEvent* event) {
+  if (event->angleDelta().y() == 0) {
+    QAbstractScrollArea::wheelEvent(event);
+    return;
+  }
+  view_.wheel(event->angleDelta().y(), QApplication::wheelScrollLines());
+  event->accept();
 }
 
 QVariant TextBufferEdit::inputMethodQuery(Qt::InputMethodQuery query) const {

@@ -166,9 +166,9 @@ HRESULT TextBufferUia::GetVisibleRanges(SAFEARRAY** ranges) {
   *ranges = nullptr;
   TextBufferWindow* area = TextBufferWindow::of(window_);
   if (area == nullptr) return uia::kElementNotAvailable;
-  const TextBufferLayout& layout = area->layout();
-  const TextIndex top = area->scrollPosition(SB_VERT);
-  const TextIndex below = top + area->visibleRows();
+  const TextBufferLayout& layout = area->view().layout();
+  const TextIndex top = area->view().topRow();
+  const TextIndex below = top + area->view().visibleRows();
   // Past the last row, rowStart gives the last row's start.
   const TextIndex following = layout.rowStart(below);
   const TextIndex end =
@@ -190,7 +190,7 @@ HRESULT TextBufferUia::RangeFromPoint(uia::UiaPoint point, uia::ITextRangeProvid
   if (area == nullptr) return uia::kElementNotAvailable;
   POINT at{static_cast<LONG>(point.x), static_cast<LONG>(point.y)};
   ScreenToClient(window_, &at);
-  const TextIndex position = area->caretAt(at).position;
+  const TextIndex position = area->view().caretAt({at.x, at.y}).position;
   *range = TextBufferUiaRange::make(window_, position, position);
   return S_OK;
 }

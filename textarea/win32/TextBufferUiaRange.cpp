@@ -1,6 +1,7 @@
 #include "textarea/win32/TextBufferUiaRange.h"
 
 #include <algorithm>
+#include <climits>
 
 #include "textarea/win32/TextBufferUia.h"
 #include "textarea/win32/TextBufferWindow.h"
@@ -33,7 +34,7 @@ class Units {
         return snap(text_, position + step);
       }
       case uia::TextUnit_Line: {
-        const TextBufferLayout& layout = area_.layout();
+        const TextBufferLayout& layout = area_.view().layout();
         const TextIndex row = layout.rowOf(position, false);
         const TextIndex following = layout.rowStart(row + 1);
         return following > layout.rowStart(row) ? following : size;
@@ -58,7 +59,7 @@ class Units {
                     first + previousWord(text_.substr(first, position - first), position - first));
       }
       case uia::TextUnit_Line: {
-        const TextBufferLayout& layout = area_.layout();
+        const TextBufferLayout& layout = area_.view().layout();
         const TextIndex row = layout.rowOf(position, false);
         const TextIndex start = layout.rowStart(row);
         if (start < position) return start;
@@ -75,7 +76,7 @@ class Units {
   // of the last unit.
   TextIndex startOf(TextIndex position) const {
     if (unit_ == uia::TextUnit_Line)
-      return area_.layout().rowStart(area_.layout().rowOf(position, false));
+      return area_.view().layout().rowStart(area_.view().layout().rowOf(position, false));
     if (position >= sizeOf(text_)) return previous(sizeOf(text_));
     return previous(next(position));
   }
@@ -261,28 +262,28 @@ HRESULT TextBufferUiaRange::GetBoundingRectangles(SAFEARRAY** result) {
   *result = nullptr;
   TextBufferWindow* area = this->area();
   if (area == nullptr) return uia::kElementNotAvailable;
-  const TextBufferLayout& layout = area->layout();
+  const TextBufferLayout& layout = area->view().layout();
   RECT client;
   GetClientRect(window_, &client);
   POINT origin{0, 0};
   ClientToScreen(window_, &origin);
   // One rectangle for each row of the range that the area shows, clipped
   // to it; a caret's range has one of no width.
-  const TextIndex top = area->scrollPosition(SB_VERT);
+  const TextIndex top = area->view().topRow();
   const TextIndex first = std::max(top, layout.rowOf(start_, false));
   const TextIndex last =
-      std::min<TextIndex>(top + area->visibleRows() - 1, layout.rowOf(end_, start_ != end_));
+      std::min<TextIndex>(top + area->view().visibleRows() - 1, layout.rowOf(end_, start_ != end_));
   std::vector<double> boxes;
   for (TextIndex row = first; row <= last; ++row) {
     const TextIndex from = std::max(start_, layout.rowStart(row));
     const TextIndex to = std::min(end_, layout.rowEnd(row));
     if (from > to || (from == to && start_ != end_)) continue;
-    const LONG left = std::max(client.left, area->pointOf(row, from).x);
-    const LONG right = std::min(client.right, area->pointOf(row, to).x);
-    const LONG y = area->pointOf(row, from).y;
+    const Rect start = area->view().caretRect(row, from);
+    const LONG left = std::max<LONG>(client.left, start.left);
+    const LONG right = std::min<LONG>(client.right, area->view().caretRect(row, to).left);
     if (left > right) continue;
-    boxes.insert(boxes.end(), {double(origin.x + left), double(origin.y + y), double(right - left),
-                               double(area->rowHeight())});
+    boxes.insert(boxes.end(), {double(origin.x + left), double(origin.y + start.top),
+                               double(right - left), double(start.height)});
   }
   *result = SafeArrayCreateVector(VT_R8, 0, static_cast<ULONG>(boxes.size()));
   if (*result == nullptr) return E_OUTOFMEMORY;
@@ -396,15 +397,16 @@ HRESULT TextBufferUiaRange::RemoveFromSelection() { return uia::kInvalidOperatio
 HRESULT TextBufferUiaRange::ScrollIntoView(BOOL alignToTop) {
   TextBufferWindow* area = this->area();
   if (area == nullptr) return uia::kElementNotAvailable;
-  const TextBufferLayout& layout = area->layout();
+  const TextBufferLayout& layout = area->view().layout();
   const TextIndex position = alignToTop ? start_ : end_;
   const TextIndex row = layout.rowOf(position, !alignToTop && start_ != end_);
-  area->scrollTo(SB_VERT, alignToTop ? row : row - area->visibleRows() + 1);
+  TextBufferView& view = area->view();
+  view.scrollToRow(alignToTop ? row : row - view.visibleRows() + 1);
   if (!area->wordWrap()) {
     RECT client;
     GetClientRect(window_, &client);
-    const std::int64_t x = layout.x(row, position) / 64;
-    area->scrollTo(SB_HORZ, std::max<std::int64_t>(0, x - (client.right - client.left) / 3));
+    const std::int64_t x = layout.x(row, position) / 64 - (client.right - client.left) / 3;
+    view.scrollTo(view.topRow(), static_cast<int>(std::clamp<std::int64_t>(x, 0, INT_MAX)));
   }
   return S_OK;
 }

@@ -5,25 +5,25 @@
 
 #include <windows.h>
 
-#include <cstdint>
 #include <memory>
 #include <string>
 #include <utility>
 
-#include "textarea/core/CaretMotion.h"
-#include "textarea/core/TextBufferLayout.h"
-#include "textarea/core/TextDocument.h"
+#include "textarea/core/TextBufferView.h"
 #include "textarea/win32/TextBufferFont.h"
 
 namespace textarea {
 
-// Only the rows on screen are drawn; CR LF, a lone CR and a lone LF each end
-// a line, and Enter inserts CR LF. Lines wrap at any character. Tab is not typed: it moves the
-// focus on, Shift+Tab back. It answers the edit control's messages for its text, selection,
-// clipboard and undo (WM_SETTEXT, WM_GETTEXT, EM_SETSEL, WM_COPY, EM_UNDO, …), and tells its parent
-// of each change with EN_CHANGE, as an edit control does. Screen readers see it through what
-// TextBufferAccessible installs.
-class TextBufferWindow final : private TextDocumentObserver {
+// The Win32 window of the model's TextBufferView, which holds the document,
+// its rows and what keys and the mouse do; the window adds what is the
+// system's: the virtual keys, GDI's drawing, the system caret and the input
+// method's window, the clipboard with delayed rendering and the system's edit
+// menu. Tab is not typed: it moves the focus on, Shift+Tab back. It answers
+// the edit control's messages for its text, selection, clipboard and undo
+// (WM_SETTEXT, WM_GETTEXT, EM_SETSEL, WM_COPY, EM_UNDO, …), and tells its
+// parent of each change with EN_CHANGE, as an edit control does. Screen
+// readers see it through what TextBufferAccessible installs.
+class TextBufferWindow final : private TextDocumentObserver, private TextBufferHost {
  public:
   static constexpr const wchar_t* kClassName = L"QuenderelTextBuffer";
 
@@ -43,8 +43,11 @@ class TextBufferWindow final : private TextDocumentObserver {
   static void setChangeListener(ChangeListener listener);
 
   HWND handle() const { return window_; }
-  TextDocument& document() { return document_; }
-  const TextDocument& document() const { return document_; }
+  TextDocument& document() { return view_.document(); }
+  const TextDocument& document() const { return view_.document(); }
+  // The view, for screen readers: the rows, where a position shows and the
+  // caret place at a point, in client coordinates, and the rows on screen.
+  TextBufferView& view() { return view_; }
   // What screen readers call the area and how they describe it; its window
   // text is the whole text, no name.
   const std::u16string& accessibleName() const { return accessibleName_; }
@@ -53,32 +56,18 @@ class TextBufferWindow final : private TextDocumentObserver {
     accessibleName_ = std::move(name);
     accessibleDescription_ = std::move(description);
   }
-  bool isReadOnly() const { return readOnly_; }
-  void setReadOnly(bool on) { readOnly_ = on; }
+  bool isReadOnly() const { return view_.readOnly(); }
+  void setReadOnly(bool on) { view_.setReadOnly(on); }
   // Lines wrap at any character to the width, unless this is turned off;
   // WS_HSCROLL only gives the window its horizontal scroll bar.
-  bool wordWrap() const { return wordWrap_; }
-  void setWordWrap(bool on);
+  bool wordWrap() const { return view_.wordWrap(); }
+  void setWordWrap(bool on) { view_.setWordWrap(on); }
 
   // Visual rows of the text, all of them laid out first.
-  TextIndex rowCount();
+  TextIndex rowCount() { return view_.rowCount(); }
   // Whether every row is laid out: a long text is laid out first as far as
   // the window shows it, the rest while the window is idle.
-  bool isLaidOut() const;
-
-  // The view, for screen readers: the rows (laid out as far as asked), the
-  // point of a position in a row and the caret place at a point, in client
-  // coordinates, and the rows on screen.
-  const TextBufferLayout& layout() {
-    ensureLayout();
-    return layout_;
-  }
-  int rowHeight() const { return font_->rowHeight(); }
-  POINT pointOf(TextIndex row, TextIndex position) const;
-  Caret caretAt(POINT point);
-  int visibleRows() const;
-  int scrollPosition(int bar) const;
-  void scrollTo(int bar, TextIndex position);
+  bool isLaidOut() const { return view_.isLaidOut(); }
 
  private:
   explicit TextBufferWindow(HWND window);
@@ -86,56 +75,71 @@ class TextBufferWindow final : private TextDocumentObserver {
 
   static LRESULT CALLBACK windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
   LRESULT handleMessage(UINT message, WPARAM wParam, LPARAM lParam);
+  LRESULT byDefault(UINT message, WPARAM wParam, LPARAM lParam) {
+    return DefWindowProcW(window_, message, wParam, lParam);
+  }
 
-  // The document tells of its changes, whoever made them.
+  // One handler for each message or group of messages.
+  LRESULT onPaint();
+  LRESULT onPrintClient(HDC target);
+  LRESULT onTimer(UINT_PTR id);
+  LRESULT onSize();
+  LRESULT onSetFont(HFONT font, bool redraw);
+  LRESULT onFocus(bool gained);
+  LRESULT onKeyDown(WPARAM key);
+  LRESULT onChar(wchar_t unit);
+  LRESULT onImeStartComposition(WPARAM wParam, LPARAM lParam);
+  LRESULT onMouse(UINT message, WPARAM wParam, LPARAM lParam);
+  LRESULT onScroll(bool vertical, WORD request);
+  LRESULT onMouseWheel(WPARAM wParam);
+  LRESULT onContextMenu(POINT screen);
+  LRESULT onClipboard(UINT message, WPARAM wParam);
+  LRESULT onText(UINT message, WPARAM wParam, LPARAM lParam);
+  LRESULT onEdit(UINT message, WPARAM wParam, LPARAM lParam);
+  LRESULT onGetObject(WPARAM wParam, LPARAM lParam);
+  LRESULT onDestroy();
+
+  // Draws the rows that `area` of the client area shows into `target`.
+  void draw(HDC target, const RECT& area);
+
+  // The document tells of its changes, whoever made them, once the view has
+  // followed them.
   void textReplaced(TextIndex position, TextView removed, TextIndex inserted) override;
   void textReset(TextView removed) override;
   void edited() override;
+  void changed();
+  void report(Change change);
 
-  // Messages.
-  void onPaint();
-  // Draws the rows that `area` of the client area shows into `target`.
-  void draw(HDC target, const RECT& area);
-  void onKeyDown(WPARAM key);
-  void onChar(wchar_t unit);
-  void onMouseDown(POINT point, bool extend);
-  void onMouseMove(POINT point);
-  void onDoubleClick(POINT point);
-  void onScroll(int bar, WORD request);
-  void onContextMenu(POINT screen);
-  void setFont(HFONT font);
-  LRESULT getText(WPARAM room, wchar_t* buffer) const;
+  // What the view asks of its window.
+  int viewportWidth() override;
+  int viewportHeight() override;
+  int rowHeight() override { return font_->rowHeight(); }
+  void setScrollBars(const ScrollRange& vertical, const ScrollRange& horizontal) override;
+  void invalidate() override;
+  void caretMoved(Rect caret) override;
+  void startTimer(ViewTimer timer, int milliseconds) override;
+  void stopTimer(ViewTimer timer) override;
+  int doubleClickTime() override;
+  int clickDistance() override;
+  void copySelection() override;
+  bool clipboardHasText() override;
+  void readClipboard(const std::function<void(TextView)>& take) override;
+  void moveFocus(bool forward) override;
 
-  // The clipboard.
-  void copy();
   // Puts the text copied last on the clipboard, which is open.
   void renderCopy();
-  void cut();
-  void paste();
-
-  // Layout, scrolling and the caret.
-  std::int64_t wrapWidth() const;
-  void ensureLayout();
-  void layOutRestWhenIdle();
-  void relayout();
-  void updateScrollBars();
-  void ensureCaretVisible();
-  void moveCaret(Caret caret, bool select);
-  void setCaret(TextIndex cursor, TextIndex anchor, bool trailing = false);
-  void placeSystemCaret();
-  void changed();
+  void showSystemCaret();
 
   HWND window_;
-  TextDocument document_;
   std::unique_ptr<TextBufferFont> font_;
-  TextBufferLayout layout_;
-  bool layoutDirty_ = true;
-  bool readOnly_ = false;
-  bool wordWrap_ = true;
-  bool selecting_ = false;
-  std::int64_t goalX_ = -1;  // x kept by Up and Down; -1 when unset
+  TextBufferView view_;
   wchar_t pendingHigh_ = 0;  // the first half of a pair typed in two messages
   TextStorage copied_;       // the text on the clipboard until it is asked for
+  // Where the caret and the selection's other end were last told to be,
+  // and whether an edit is under way, which tells of its caret itself.
+  TextIndex reportedCursor_ = 0;
+  TextIndex reportedAnchor_ = 0;
+  bool editing_ = false;
   std::u16string accessibleName_;
   std::u16string accessibleDescription_;
 };

@@ -27,7 +27,9 @@ class StandInHost final : public textarea::TextBufferHost {
   int clickDistance() override { return 4; }
   void copySelection() override { clipboard = document->selectedText().ToUtf16(); }
   bool clipboardHasText() override { return !clipboard.empty(); }
-  std::u16string clipboardText() override { return clipboard; }
+  void readClipboard(const std::function<void(textarea::TextView)>& take) override {
+    take(clipboard);
+  }
   void moveFocus(bool forward) override { focusMoves += forward ? "+" : "-"; }
   bool canDragText() override { return dragsText; }
   void dragSelection() override { ++drags; }

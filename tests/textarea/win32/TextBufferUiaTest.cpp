@@ -303,7 +303,7 @@ TEST_F(TextBufferUiaRangeTest, ALineIsARowAsTheAreaShowsIt) {
   // Wrapped at the area's width: rows of one long line.
   std::wstring line(300, L'W');
   setText(line + L"\r\nlast");
-  const auto& layout = area_->layout();
+  const auto& layout = area_->view().layout();
   ASSERT_GT(layout.rowCount(), 3);
   const int second = static_cast<int>(layout.rowStart(1));
   ITextRangeProvider* range = caret(second + 1);
@@ -385,14 +385,18 @@ TEST_F(TextBufferUiaRangeTest, RectanglesAreTheRowsOnScreenAndAPointFindsItsChar
   SafeArrayAccessData(boxes, reinterpret_cast<void**>(&numbers));
   POINT origin{0, 0};
   ClientToScreen(window_, &origin);
-  const POINT second = area_->pointOf(1, 7);
-  EXPECT_DOUBLE_EQ(numbers[0], origin.x + area_->pointOf(0, 2).x);
-  EXPECT_DOUBLE_EQ(numbers[1], origin.y + area_->pointOf(0, 2).y);
-  EXPECT_DOUBLE_EQ(numbers[3], area_->rowHeight());
+  const auto pointOf = [&](textarea::TextIndex row, textarea::TextIndex position) {
+    const textarea::Rect caret = area_->view().caretRect(row, position);
+    return POINT{caret.left, caret.top};
+  };
+  const POINT second = pointOf(1, 7);
+  EXPECT_DOUBLE_EQ(numbers[0], origin.x + pointOf(0, 2).x);
+  EXPECT_DOUBLE_EQ(numbers[1], origin.y + pointOf(0, 2).y);
+  EXPECT_DOUBLE_EQ(numbers[3], area_->view().caretRect(0, 2).height);
   EXPECT_DOUBLE_EQ(numbers[4], origin.x + second.x);
   EXPECT_DOUBLE_EQ(numbers[5], origin.y + second.y);
   EXPECT_GT(numbers[6], 0);
-  const UiaPoint inside{origin.x + area_->pointOf(1, 8).x + 1.0, numbers[5] + numbers[7] / 2};
+  const UiaPoint inside{origin.x + pointOf(1, 8).x + 1.0, numbers[5] + numbers[7] / 2};
   SafeArrayUnaccessData(boxes);
   SafeArrayDestroy(boxes);
 

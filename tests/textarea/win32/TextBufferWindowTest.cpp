@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cwchar>
 #include <string>
 #include <vector>
 
@@ -215,6 +216,81 @@ TEST_F(TextBufferWindowTest, ALongTextIsLaidOutWhileTheWindowIsIdle) {
   GetScrollInfo(window_, SB_VERT, &info);
   EXPECT_EQ(info.nMax + 1, area_->rowCount());
   EXPECT_NEAR(estimate, info.nMax, info.nMax / 20);
+}
+
+// The real window driven as the system drives it: messages of the mouse,
+// the wheel and the scroll bar, with the timers that scroll on while a
+// drag is held below the text run by the window's own message loop.
+TEST_F(TextBufferWindowTest, TheMouseSelectsDragsOnBelowTheTextAndTheWheelScrolls) {
+  std::wstring lines;
+  for (int i = 0; i < 100; ++i) lines += L"alpha beta gamma\r\n";
+  setText(lines.c_str());
+  RECT client;
+  GetClientRect(window_, &client);
+  // Where the text puts a character: its font's extents, after the margins.
+  HDC dc = GetDC(window_);
+  const HGDIOBJ old =
+      SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(window_, WM_GETFONT, 0, 0)));
+  TEXTMETRICW metrics{};
+  GetTextMetricsW(dc, &metrics);
+  const int rowHeight = metrics.tmHeight + metrics.tmExternalLeading;
+  const auto at = [&](int row, const wchar_t* before) {
+    SIZE size{};
+    GetTextExtentPoint32W(dc, before, static_cast<int>(std::wcslen(before)), &size);
+    return MAKELPARAM(2 + size.cx + 1, 1 + row * rowHeight + rowHeight / 2);
+  };
+  const auto scrolled = [&] {
+    SCROLLINFO info{};
+    info.cbSize = sizeof(info);
+    info.fMask = SIF_POS;
+    GetScrollInfo(window_, SB_VERT, &info);
+    return info.nPos;
+  };
+  const auto pump = [](int milliseconds) {
+    const DWORD until = GetTickCount() + static_cast<DWORD>(milliseconds);
+    while (GetTickCount() < until) {
+      MSG message;
+      while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&message);
+      Sleep(5);
+    }
+  };
+
+  SendMessageW(window_, WM_LBUTTONDOWN, MK_LBUTTON, at(0, L"al"));
+  EXPECT_EQ(selection(), (std::pair<DWORD, DWORD>{2, 2}));
+  SendMessageW(window_, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(40, client.bottom + 2 * rowHeight));
+  const int first = scrolled();
+  EXPECT_GT(first, 0) << "the caret went below the rows shown";
+  pump(400);
+  EXPECT_GT(scrolled(), first) << "held below, the drag scrolls on";
+  const auto [start, end] = selection();
+  EXPECT_EQ(start, 2u);
+  EXPECT_GT(end, static_cast<DWORD>(18 * scrolled())) << "the selection follows";
+  SendMessageW(window_, WM_LBUTTONUP, 0, MAKELPARAM(40, client.bottom + 2 * rowHeight));
+  const int released = scrolled();
+  pump(200);
+  EXPECT_EQ(scrolled(), released) << "let go, it stops";
+
+  SendMessageW(window_, WM_VSCROLL, SB_TOP, 0);
+  EXPECT_EQ(scrolled(), 0);
+  SendMessageW(window_, WM_LBUTTONDOWN, MK_LBUTTON, at(1, L"alpha be"));
+  SendMessageW(window_, WM_LBUTTONUP, 0, at(1, L"alpha be"));
+  SendMessageW(window_, WM_LBUTTONDBLCLK, MK_LBUTTON, at(1, L"alpha be"));
+  SendMessageW(window_, WM_LBUTTONUP, 0, at(1, L"alpha be"));
+  EXPECT_EQ(selection(), (std::pair<DWORD, DWORD>{18 + 6, 18 + 10})) << "a double click, a word";
+  SendMessageW(window_, WM_LBUTTONDOWN, MK_LBUTTON, at(1, L"alpha be"));
+  SendMessageW(window_, WM_LBUTTONUP, 0, at(1, L"alpha be"));
+  EXPECT_EQ(selection(), (std::pair<DWORD, DWORD>{18, 18 + 16})) << "a third click, the line";
+
+  UINT wheelRows = 3;
+  SystemParametersInfoW(SPI_GETWHEELSCROLLLINES, 0, &wheelRows, 0);
+  SendMessageW(window_, WM_MOUSEWHEEL, MAKEWPARAM(0, -WHEEL_DELTA), 0);
+  EXPECT_EQ(scrolled(), static_cast<int>(wheelRows));
+  SendMessageW(window_, WM_VSCROLL, SB_PAGEDOWN, 0);
+  SendMessageW(window_, WM_MOUSEWHEEL, MAKEWPARAM(0, WHEEL_DELTA), 0);
+  EXPECT_EQ(scrolled(), (client.bottom - 1) / rowHeight) << "a page down, a notch up";
+  EXPECT_EQ(selection(), (std::pair<DWORD, DWORD>{18, 18 + 16})) << "scrolling selects nothing";
+  SelectObject(dc, old);
+  ReleaseDC(window_, dc);
 }
 
 // What a screen reader in the same session sees through Active
