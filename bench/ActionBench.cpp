@@ -23,10 +23,10 @@
 #include <random>
 #include <string>
 
-#include "app/Application.h"
-#include "app/Startup.h"
-#include "app/Unit1.h"
-#include "tests/app/ModalDriver.h"
+#include "app/qt/Application.h"
+#include "app/qt/Startup.h"
+#include "app/qt/Unit1.h"
+#include "tests/app/qt/ModalDriver.h"
 
 namespace {
 

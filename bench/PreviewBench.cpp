@@ -10,8 +10,8 @@
 #include <cstdio>
 #include <vector>
 
-#include "app/PicturePreview.h"
-#include "tests/app/Pictures.h"
+#include "app/qt/PicturePreview.h"
+#include "tests/app/qt/Pictures.h"
 
 namespace {
 

@@ -5,5 +5,5 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 for size in 16 32 48 64 128; do
-  rsvg-convert -w "$size" -h "$size" quenderel.svg -o "../app/icons/quenderel-$size.png"
+  rsvg-convert -w "$size" -h "$size" quenderel.svg -o "../app/qt/icons/quenderel-$size.png"
 done

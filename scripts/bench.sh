@@ -24,4 +24,4 @@ tests/support/with-desktop-session.sh build-bench/bench/memo_bench
 QT_QPA_PLATFORM=offscreen build-bench/bench/copy_bench
 build-bench/bench/action_bench
 QT_QPA_PLATFORM=offscreen build-bench/bench/preview_bench
-bench/display-bench.sh build-bench/app/quenderel build-bench/bench/display_probe
+bench/display-bench.sh build-bench/app/qt/quenderel build-bench/bench/display_probe

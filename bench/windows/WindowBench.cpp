@@ -50,14 +50,14 @@
 #include <vector>
 
 #include "bench/Median.h"
-#include "tests/win32app/FreshFolder.h"
-#include "tests/win32app/StandIns.h"
+#include "tests/app/win32/FreshFolder.h"
+#include "tests/app/win32/StandIns.h"
 #include "textarea/core/TextStorage.h"
 #include "textarea/win32/TextBufferWindow.h"
-#include "win32app/Application.h"
-#include "win32app/PicturePreview.h"
-#include "win32app/StartUp.h"
-#include "win32app/Unit1.h"
+#include "app/win32/Application.h"
+#include "app/win32/PicturePreview.h"
+#include "app/win32/StartUp.h"
+#include "app/win32/Unit1.h"
 
 namespace {
 

@@ -30,7 +30,7 @@ binary=$1
 [ -x "$binary" ] || { echo "e2e: not an executable: $binary" >&2; exit 2; }
 
 here=$(cd "$(dirname "$0")" && pwd)
-picture=$here/../../app/icons/quenderel-128.png
+picture=$here/../../app/qt/icons/quenderel-128.png
 
 needed=(Xvfb xauth xdotool xclip cmp base64 od timeout ${needed[@]+"${needed[@]}"})
 [ -n "${shots:-}" ] && needed+=(import convert)
