@@ -44,8 +44,10 @@ void DecodeStream(benchmark::State& state, std::int64_t size) {
 
 [[maybe_unused]] const bool kRegistered = [] {
   for (const std::int64_t size : kSizes) {
-    benchmark::RegisterBenchmark(("Encode/stream/" + std::to_string(size)).c_str(), EncodeStream, size);
-    benchmark::RegisterBenchmark(("Decode/stream/" + std::to_string(size)).c_str(), DecodeStream, size);
+    benchmark::RegisterBenchmark(("Encode/stream/" + std::to_string(size)).c_str(), EncodeStream,
+                                 size);
+    benchmark::RegisterBenchmark(("Decode/stream/" + std::to_string(size)).c_str(), DecodeStream,
+                                 size);
   }
   return true;
 }();

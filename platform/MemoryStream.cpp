@@ -33,9 +33,15 @@ std::int64_t TMemoryStream::Write(const void* Buffer, std::int64_t Count) {
 
 std::int64_t TMemoryStream::Seek(std::int64_t Offset, TSeekOrigin Origin) {
   switch (Origin) {
-    case TSeekOrigin::soBeginning: FPosition = Offset; break;
-    case TSeekOrigin::soCurrent: FPosition += Offset; break;
-    case TSeekOrigin::soEnd: FPosition = FSize + Offset; break;
+    case TSeekOrigin::soBeginning:
+      FPosition = Offset;
+      break;
+    case TSeekOrigin::soCurrent:
+      FPosition += Offset;
+      break;
+    case TSeekOrigin::soEnd:
+      FPosition = FSize + Offset;
+      break;
   }
   return FPosition;
 }

@@ -70,7 +70,8 @@ auto Guarded(Handler handler) {
     try {
       handler(std::forward<decltype(args)>(args)...);
     } catch (...) {
-      if (TApplication* application = Application()) application->HandleException(std::current_exception());
+      if (TApplication* application = Application())
+        application->HandleException(std::current_exception());
     }
   };
 }

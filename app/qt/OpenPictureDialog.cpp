@@ -77,7 +77,8 @@ bool TOpenPictureDialog::Execute() {
 
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
   FFileName = dialog.selectedFiles().constFirst();
-  FFilterIndex = static_cast<int>(std::max<qsizetype>(FDescriptions.indexOf(dialog.selectedNameFilter()), 0));
+  FFilterIndex =
+      static_cast<int>(std::max<qsizetype>(FDescriptions.indexOf(dialog.selectedNameFilter()), 0));
   return true;
 }
 

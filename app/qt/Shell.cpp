@@ -9,9 +9,7 @@ namespace app {
 // takes the address as one argument, never through a shell command line.
 void OpenAddress(const QString& address) { QDesktopServices::openUrl(QUrl(address)); }
 
-void OpenFolder(const QString& folder) {
-  QDesktopServices::openUrl(QUrl::fromLocalFile(folder));
-}
+void OpenFolder(const QString& folder) { QDesktopServices::openUrl(QUrl::fromLocalFile(folder)); }
 
 void TFileManager::OpenFolder(const std::string& Folder) {
   app::OpenFolder(QString::fromStdString(Folder));

@@ -5,12 +5,12 @@
 
 #include <filesystem>
 
+#include "app/win32/DesignText.h"
+#include "app/win32/ErrorBox.h"
 #include "platform/Errors.h"
 #include "platform/FileNames.h"
 #include "platform/win32/WideText.h"
 #include "textarea/win32/TextBufferAccessible.h"
-#include "app/win32/DesignText.h"
-#include "app/win32/ErrorBox.h"
 
 namespace win32app {
 namespace {

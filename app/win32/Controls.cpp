@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "platform/Errors.h"
 #include "app/win32/DesignText.h"
+#include "platform/Errors.h"
 
 namespace win32app {
 namespace {

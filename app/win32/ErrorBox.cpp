@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "design/ErrorText.h"
 #include "app/win32/DesignText.h"
+#include "design/ErrorText.h"
 
 namespace win32app {
 namespace {

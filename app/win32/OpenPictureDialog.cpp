@@ -2,9 +2,9 @@
 
 #include <vector>
 
-#include "platform/win32/WideText.h"
-#include "app/win32/PicturePreview.h"
 #include "app/win32/DesignText.h"
+#include "app/win32/PicturePreview.h"
+#include "platform/win32/WideText.h"
 
 namespace win32app {
 namespace {
@@ -14,8 +14,7 @@ constexpr DWORD kLongestPath = 32768;
 
 }  // namespace
 
-TOpenPictureDialog::TOpenPictureDialog(HWND Owner, TShowDialog Show)
-    : FOwner(Owner), FShow(Show) {}
+TOpenPictureDialog::TOpenPictureDialog(HWND Owner, TShowDialog Show) : FOwner(Owner), FShow(Show) {}
 
 void TOpenPictureDialog::SetFilter(std::u16string_view Filter) {
   FFilter.assign(WideOf(Filter));
@@ -37,8 +36,8 @@ bool TOpenPictureDialog::Execute() {
   // A typed name is taken as it stands: opening the file tells whether it is
   // there. Nothing of the run is kept: no change of the current folder, no
   // link among the user's recent documents.
-  dialog.Flags = OFN_EXPLORER | OFN_HIDEREADONLY | OFN_ENABLESIZING | OFN_NOCHANGEDIR |
-                 OFN_DONTADDTORECENT;
+  dialog.Flags =
+      OFN_EXPLORER | OFN_HIDEREADONLY | OFN_ENABLESIZING | OFN_NOCHANGEDIR | OFN_DONTADDTORECENT;
   AddPreviewPane(dialog);
   if (!FShow(&dialog)) return false;
   FFileName = platform::Narrow(name.data());

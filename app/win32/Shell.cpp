@@ -2,8 +2,8 @@
 
 #include <shellapi.h>
 
-#include "platform/win32/WideText.h"
 #include "app/win32/DesignText.h"
+#include "platform/win32/WideText.h"
 
 namespace win32app {
 

@@ -1,7 +1,7 @@
 #include "app/win32/StartUp.h"
 
-#include "design/Product.h"
 #include "app/win32/StyleManager.h"
+#include "design/Product.h"
 
 namespace win32app {
 

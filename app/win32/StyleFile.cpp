@@ -3,8 +3,8 @@
 #include <charconv>
 #include <map>
 
-#include "platform/win32/WideText.h"
 #include "app/win32/DesignText.h"
+#include "platform/win32/WideText.h"
 
 namespace win32app {
 namespace {

@@ -2,10 +2,10 @@
 
 #include <optional>
 
-#include "platform/win32/Handles.h"
 #include "app/win32/Application.h"
 #include "app/win32/DesignText.h"
 #include "app/win32/ErrorBox.h"
+#include "platform/win32/Handles.h"
 
 namespace win32app {
 namespace {

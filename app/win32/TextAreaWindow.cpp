@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "textarea/win32/TextBufferWindow.h"
 #include "app/win32/Controls.h"
+#include "textarea/win32/TextBufferWindow.h"
 
 namespace win32app {
 

@@ -5,13 +5,13 @@
 #include <algorithm>
 #include <vector>
 
-#include "convert/PictureToText.h"
-#include "convert/TextToPicture.h"
-#include "design/Product.h"
 #include "app/win32/Application.h"
 #include "app/win32/Controls.h"
 #include "app/win32/DesignText.h"
 #include "app/win32/StyleManager.h"
+#include "convert/PictureToText.h"
+#include "convert/TextToPicture.h"
+#include "design/Product.h"
 
 namespace win32app {
 

@@ -10,12 +10,12 @@
 #include <string_view>
 #include <vector>
 
-#include "design/Window.h"
-#include "platform/win32/Handles.h"
 #include "app/win32/Form.h"
 #include "app/win32/OpenPictureDialog.h"
 #include "app/win32/Shell.h"
 #include "app/win32/TextAreaWindow.h"
+#include "design/Window.h"
+#include "platform/win32/Handles.h"
 
 namespace win32app {
 

@@ -49,15 +49,15 @@
 #include <string>
 #include <vector>
 
+#include "app/win32/Application.h"
+#include "app/win32/PicturePreview.h"
+#include "app/win32/StartUp.h"
+#include "app/win32/Unit1.h"
 #include "bench/Median.h"
 #include "tests/app/win32/FreshFolder.h"
 #include "tests/app/win32/StandIns.h"
 #include "textarea/core/TextStorage.h"
 #include "textarea/win32/TextBufferWindow.h"
-#include "app/win32/Application.h"
-#include "app/win32/PicturePreview.h"
-#include "app/win32/StartUp.h"
-#include "app/win32/Unit1.h"
 
 namespace {
 

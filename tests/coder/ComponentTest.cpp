@@ -28,9 +28,12 @@ struct Census {
   static void Reset() { live = prepared = decode_ends = 0, handed.clear(); }
 };
 
-class CountedEncoder : public coder::TComponentOf<CountedEncoder, coder::TEncoderMIME, TEncoderClass> {
+class CountedEncoder
+    : public coder::TComponentOf<CountedEncoder, coder::TEncoderMIME, TEncoderClass> {
  public:
-  CountedEncoder(CreationKey key, coder::TComponent* owner) : TComponentOf(key, owner) { ++Census::live; }
+  CountedEncoder(CreationKey key, coder::TComponent* owner) : TComponentOf(key, owner) {
+    ++Census::live;
+  }
   ~CountedEncoder() override { --Census::live; }
 
  protected:
@@ -40,9 +43,12 @@ class CountedEncoder : public coder::TComponentOf<CountedEncoder, coder::TEncode
   }
 };
 
-class CountedDecoder : public coder::TComponentOf<CountedDecoder, coder::TDecoderMIME, TDecoderClass> {
+class CountedDecoder
+    : public coder::TComponentOf<CountedDecoder, coder::TDecoderMIME, TDecoderClass> {
  public:
-  CountedDecoder(CreationKey key, coder::TComponent* owner) : TComponentOf(key, owner) { ++Census::live; }
+  CountedDecoder(CreationKey key, coder::TComponent* owner) : TComponentOf(key, owner) {
+    ++Census::live;
+  }
   ~CountedDecoder() override { --Census::live; }
   void DecodeEnd() override {
     ++Census::decode_ends;
@@ -112,8 +118,7 @@ TEST_F(Components, ThroughAnInstanceTheDynamicClassIsUsed) {
 TEST_F(Components, TheTextRoadHandsOneEightBitBytePerCharacter) {
   TMemoryStream out;
   CountedDecoder::Class().DecodeStream(u"\u00E9\u4E2D\U0001F600\r\n=", &out);
-  EXPECT_EQ(Census::handed,
-            (std::vector<std::uint8_t>{0xE9, 0x3F, 0x3F, 0x3F, 0x0D, 0x0A, '='}));
+  EXPECT_EQ(Census::handed, (std::vector<std::uint8_t>{0xE9, 0x3F, 0x3F, 0x3F, 0x0D, 0x0A, '='}));
 }
 
 TEST_F(Components, AbstractOperationsRaiseAbstractError) {

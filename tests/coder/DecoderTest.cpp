@@ -45,15 +45,18 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(DecodeCase{"YWJj", {0x61, 0x62, 0x63}}, DecodeCase{"YWI=", {0x61, 0x62}},
                     DecodeCase{"YQ==", {0x61}}, DecodeCase{"YR==", {0x61}},
                     DecodeCase{"YWJjZGVm", {0x61, 0x62, 0x63, 0x64, 0x65, 0x66}},
-                    DecodeCase{"YWJjZA", {0x61, 0x62, 0x63}}, DecodeCase{"QUJD=", {0x41, 0x42, 0x43}},
-                    DecodeCase{"YQ=", {}}, DecodeCase{"YQ=A", {0x61, 0x0F, 0xC0}},
-                    DecodeCase{"YW=j", {0x61, 0x6F, 0xE3}}, DecodeCase{"==YQ", {0xFF, 0xF6, 0x10}},
-                    DecodeCase{"====", {0xFF}}, DecodeCase{"YQ==YQ==", {0x61, 0x0F, 0xFF, 0x61}},
+                    DecodeCase{"YWJjZA", {0x61, 0x62, 0x63}},
+                    DecodeCase{"QUJD=", {0x41, 0x42, 0x43}}, DecodeCase{"YQ=", {}},
+                    DecodeCase{"YQ=A", {0x61, 0x0F, 0xC0}}, DecodeCase{"YW=j", {0x61, 0x6F, 0xE3}},
+                    DecodeCase{"==YQ", {0xFF, 0xF6, 0x10}}, DecodeCase{"====", {0xFF}},
+                    DecodeCase{"YQ==YQ==", {0x61, 0x0F, 0xFF, 0x61}},
                     DecodeCase{"YWJj\r\nYWJj", {0x61, 0x62, 0x63, 0xFF, 0xF6, 0x16}},
                     DecodeCase{" YWJ", {0xFD, 0x85, 0x89}}, DecodeCase{"", {}},
                     // Bytes with no table entry (0, and 128 and above) count as 63.
                     DecodeCase{std::string("YQ\0A", 4), {0x61, 0x0F, 0xC0}},
-                    DecodeCase{"YQ\xC3" "A", {0x61, 0x0F, 0xC0}}));
+                    DecodeCase{"YQ\xC3"
+                               "A",
+                               {0x61, 0x0F, 0xC0}}));
 
 TEST(DecodeTable, Base64EntriesAreTheAlphabetPositions) {
   const auto& t = coder::MIMEDecodeTable;

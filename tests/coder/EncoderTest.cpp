@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "coder/CoderMIME.h"
-#include "platform/MemoryStream.h"
 #include "platform/Errors.h"
+#include "platform/MemoryStream.h"
 #include "platform/Strings.h"
 #include "tests/support/CoderText.h"
 
@@ -24,9 +24,13 @@ std::string EncodeAscii(const std::string& raw) {
 }
 
 TEST(Encode, Rfc4648Vectors) {
-  const std::vector<std::pair<std::string, std::string>> vectors{
-      {"", ""},         {"f", "Zg=="},         {"fo", "Zm8="},        {"foo", "Zm9v"},
-      {"foob", "Zm9vYg=="}, {"fooba", "Zm9vYmE="}, {"foobar", "Zm9vYmFy"}};
+  const std::vector<std::pair<std::string, std::string>> vectors{{"", ""},
+                                                                 {"f", "Zg=="},
+                                                                 {"fo", "Zm8="},
+                                                                 {"foo", "Zm9v"},
+                                                                 {"foob", "Zm9vYg=="},
+                                                                 {"fooba", "Zm9vYmE="},
+                                                                 {"foobar", "Zm9vYmFy"}};
   for (const auto& [raw, text] : vectors) {
     EXPECT_EQ(EncodeAscii(raw), text) << raw;
     EXPECT_EQ(test::Vec(TDecoderMIME::Class().DecodeBytes(U16(text))),
@@ -45,9 +49,9 @@ TEST(Encode, NeverBreaksLines) {
   for (int length : {57, 58, 1000000}) {
     const std::string text = EncodeAscii(std::string(static_cast<std::size_t>(length), 'x'));
     EXPECT_EQ(text.size(), static_cast<std::size_t>((length + 2) / 3 * 4));
-    EXPECT_EQ(text.find_first_not_of(
-                  "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/="),
-              std::string::npos);
+    EXPECT_EQ(
+        text.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/="),
+        std::string::npos);
   }
 }
 
@@ -87,16 +91,16 @@ TEST_P(EncodeFromStream, TakesWhatIsLeftOrTheCount) {
   EXPECT_EQ(src.Position(), c.position_after);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Counts, EncodeFromStream,
-    testing::Values(StreamCase{0, 0, -1, "", 0},              // empty stream
-                    StreamCase{10, 10, -1, "", 10},           // at the end
-                    StreamCase{10, 12, -1, "", 12},           // beyond the end
-                    StreamCase{10, 0, 0, "", 0},              // count 0
-                    StreamCase{10, 2, 4, "MjM0NQ==", 6},      // bytes 2 to 5
-                    StreamCase{10, 4, -1, "NDU2Nzg5", 10},    // bytes 4 to 9
-                    StreamCase{5, 0, 2, "MDE=", 2},           // first two only
-                    StreamCase{10, 8, 100, "ODk=", 10}));     // count beyond what is left
+INSTANTIATE_TEST_SUITE_P(Counts, EncodeFromStream,
+                         testing::Values(StreamCase{0, 0, -1, "", 0},            // empty stream
+                                         StreamCase{10, 10, -1, "", 10},         // at the end
+                                         StreamCase{10, 12, -1, "", 12},         // beyond the end
+                                         StreamCase{10, 0, 0, "", 0},            // count 0
+                                         StreamCase{10, 2, 4, "MjM0NQ==", 6},    // bytes 2 to 5
+                                         StreamCase{10, 4, -1, "NDU2Nzg5", 10},  // bytes 4 to 9
+                                         StreamCase{5, 0, 2, "MDE=", 2},         // first two only
+                                         StreamCase{10, 8, 100,
+                                                    "ODk=", 10}));  // count beyond what is left
 
 TEST(Encode, StreamToStreamWritesAtTheDestinationsPosition) {
   TMemoryStream src, dest;

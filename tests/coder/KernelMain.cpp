@@ -15,8 +15,7 @@ int main(int argc, char** argv) {
     std::printf("this machine cannot run the %s kernel\n", forced);
     return 77;
   }
-  std::printf("coder kernel in use: %.*s\n",
-              static_cast<int>(coder::kernels::Active().name.size()),
+  std::printf("coder kernel in use: %.*s\n", static_cast<int>(coder::kernels::Active().name.size()),
               coder::kernels::Active().name.data());
   return RUN_ALL_TESTS();
 }

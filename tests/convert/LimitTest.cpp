@@ -82,10 +82,11 @@ TEST(Limits, ATextPastTheDecodersLimitIsRefusedWithoutTakingMemory) {
     message = e.Message();
   }
   const std::int64_t taken = test::PeakResidentBytes() - before;
-  std::printf("text of %zu UTF-16 units; resident before: %lld MiB; taken at the peak of the refused "
-              "decode: %lld KiB\n",
-              memo.text.size(), static_cast<long long>(before / kMiB),
-              static_cast<long long>(taken / 1024));
+  std::printf(
+      "text of %zu UTF-16 units; resident before: %lld MiB; taken at the peak of the refused "
+      "decode: %lld KiB\n",
+      memo.text.size(), static_cast<long long>(before / kMiB),
+      static_cast<long long>(taken / 1024));
 
   EXPECT_EQ(message, "Cannot decode 2147483648 bytes at once: the limit is 2147483647 bytes");
   EXPECT_LT(taken, 64 * kMiB) << "a buffer for the text was made before the limit was checked";

@@ -89,11 +89,13 @@ std::vector<Case> Cases() {
            u");\n  height: 30px;\n}",
        kPicture},
       {"a rule with a thousand other declarations",
-       u".logo{" + [] {
-         std::u16string many;
-         for (int i = 0; i < 1000; ++i) many += u"a:b;";
-         return many;
-       }() + u"background:url(data:image/png;base64," + b64 + u")}",
+       u".logo{" +
+           [] {
+             std::u16string many;
+             for (int i = 0; i < 1000; ++i) many += u"a:b;";
+             return many;
+           }() +
+           u"background:url(data:image/png;base64," + b64 + u")}",
        kPicture},
       {"the tips page's CSS line",
        u".demoImg{ background-image: url(\"data:image/jpg;base64," + U16(kTipsPayload) + u"\"); }",

@@ -55,7 +55,9 @@ TEST(Strings, BeginAndEndUpdateNest) {
 }
 
 TEST(Strings, TrimCutsEveryControlCharacterAndSpaceAtBothEnds) {
-  EXPECT_EQ(platform::Trim(u"\r\n \t\x01" u"a b\r\nc \x1F\x20"), u"a b\r\nc");
+  EXPECT_EQ(platform::Trim(u"\r\n \t\x01"
+                           u"a b\r\nc \x1F\x20"),
+            u"a b\r\nc");
   EXPECT_EQ(platform::Trim(u" \r\n "), u"");
   EXPECT_EQ(platform::Trim(u"\u00A0x\u3000"), u"\u00A0x\u3000");  // only codes up to 32
 }

@@ -53,7 +53,8 @@ inline Bytes Decode(const Bytes& text) {
     out.push_back(static_cast<std::uint8_t>(group >> 8));
     out.push_back(static_cast<std::uint8_t>(group));
   }
-  if (whole > 0 && text[whole - 1] == '=') out.resize(out.size() - (text[whole - 2] == '=' ? 2 : 1));
+  if (whole > 0 && text[whole - 1] == '=')
+    out.resize(out.size() - (text[whole - 2] == '=' ? 2 : 1));
   return out;
 }
 

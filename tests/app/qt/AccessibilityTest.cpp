@@ -70,7 +70,8 @@ void AccessibilityTest::controlsHaveTheirNames_data() {
   row("Button3", QStringLiteral("本地Orvanta编码"),
       QStringLiteral("选择一个图片文件，在文本框中显示其Base64编码"));
   row("Button4", QStringLiteral("图片Base64编码转换图片"),
-      QStringLiteral("把文本框中的Base64编码转换为图片 temp.png，保存在程序所在的文件夹并打开该文件夹"));
+      QStringLiteral(
+          "把文本框中的Base64编码转换为图片 temp.png，保存在程序所在的文件夹并打开该文件夹"));
   row("Label2", QStringLiteral("生成的图片文件名 temp.png"));
   row("GroupBox2", QStringLiteral("Base64 使用技巧"));
   row("Memo2", QStringLiteral("使用技巧"), QStringLiteral("在CSS和HTML中使用Base64 DataURI的说明"));
@@ -95,7 +96,8 @@ void AccessibilityTest::noControlIsLeftUnnamed() {
   int controls = 0;
   for (QWidget* widget : form->findChildren<QWidget*>()) {
     const QString id = widget->objectName();
-    if (id.isEmpty() || id.startsWith(QStringLiteral("qt_")) || tabBar->isAncestorOf(widget)) continue;
+    if (id.isEmpty() || id.startsWith(QStringLiteral("qt_")) || tabBar->isAncestorOf(widget))
+      continue;
     ++controls;
     QVERIFY2(!Text(widget, QAccessible::Name).isEmpty(), qPrintable(id));
   }
@@ -134,8 +136,6 @@ void AccessibilityTest::thePreviewsLabelsHaveTheirNames() {
   QCOMPARE(Text(widget, QAccessible::Description), description);
 }
 
-int main(int argc, char** argv) {
-  return test::RunSuite<AccessibilityTest>(argc, argv);
-}
+int main(int argc, char** argv) { return test::RunSuite<AccessibilityTest>(argc, argv); }
 
 #include "AccessibilityTest.moc"

@@ -66,7 +66,8 @@ class FolderFault {
     if (!privateMounts) return;
     if (kind == kReadOnly) {
       mounted_ = ::mount(path_.c_str(), path_.c_str(), nullptr, MS_BIND, nullptr) == 0;
-      if (mounted_ && ::mount(nullptr, path_.c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) != 0)
+      if (mounted_ &&
+          ::mount(nullptr, path_.c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) != 0)
         Undo();
     } else {
       mounted_ = ::mount("tmpfs", path_.c_str(), "tmpfs", 0, "size=64k,mode=0755") == 0;
@@ -79,7 +80,8 @@ class FolderFault {
   bool active() const { return mounted_ || chmodded_; }
   // What the system answers a write into the folder.
   static QString Refusal() {
-    return ::geteuid() == 0 ? QStringLiteral("Read-only file system") : QStringLiteral("Permission denied");
+    return ::geteuid() == 0 ? QStringLiteral("Read-only file system")
+                            : QStringLiteral("Permission denied");
   }
 
  private:
@@ -123,8 +125,9 @@ QByteArray Picture(int size, int seed) {
 }
 
 QString TextOf(const QByteArray& picture) {
-  return QString::fromLatin1(rules::Encode(reinterpret_cast<const std::uint8_t*>(picture.constData()),
-                                           static_cast<std::size_t>(picture.size())));
+  return QString::fromLatin1(
+      rules::Encode(reinterpret_cast<const std::uint8_t*>(picture.constData()),
+                    static_cast<std::size_t>(picture.size())));
 }
 
 // The read calls a test lets through before each read fails as a failing
@@ -256,8 +259,9 @@ void FaultTest::aPictureThatCannotBeReadShowsTheBoxAndChangesNothing() {
       path = Put(QStringLiteral("secret.png"), Picture(300, 1));
       QVERIFY(QFile::setPermissions(path, {}));
       // The folder open to all, so that the refusal is the file's own.
-      QVERIFY(QFile::setPermissions(files->path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
-                                                       QFile::ReadOther | QFile::ExeOther));
+      QVERIFY(QFile::setPermissions(files->path(), QFile::ReadOwner | QFile::WriteOwner |
+                                                       QFile::ExeOwner | QFile::ReadOther |
+                                                       QFile::ExeOther));
       asNobody = ::geteuid() == 0;
       text = QStringLiteral("Cannot open file \"%1\". Permission denied.").arg(path);
       break;
@@ -265,7 +269,8 @@ void FaultTest::aPictureThatCannotBeReadShowsTheBoxAndChangesNothing() {
       path = Put(QStringLiteral("held.png"), Picture(300, 5));
       holder = std::make_unique<platform::TFileStream>(QFile::encodeName(path).toStdString(),
                                                        platform::TFileMode::fmOpenRead);
-      text = QStringLiteral("Cannot open file \"%1\". %2.").arg(path, QString::fromLatin1(platform::kFileLockedText));
+      text = QStringLiteral("Cannot open file \"%1\". %2.")
+                 .arg(path, QString::fromLatin1(platform::kFileLockedText));
       break;
     case kReadFailsPartWay:
       path = Put(QStringLiteral("picture.png"), Picture(5000, 2));
@@ -306,10 +311,12 @@ void FaultTest::aTempPngThatCannotBeWrittenShowsTheBoxAndLosesNothing_data() {
   QTest::addColumn<int>("fault");
   QTest::addColumn<QByteArray>("earlier");
   QTest::newRow("read-only folder, no temp.png yet") << int{kReadOnlyFolder} << QByteArray();
-  QTest::newRow("read-only folder, an earlier temp.png") << int{kReadOnlyFolder} << QByteArray("earlier picture");
+  QTest::newRow("read-only folder, an earlier temp.png")
+      << int{kReadOnlyFolder} << QByteArray("earlier picture");
   QTest::newRow("temp.png is a folder") << int{kTempPngIsAFolder} << QByteArray();
   QTest::newRow("the disk fills, no temp.png yet") << int{kDiskFills} << QByteArray();
-  QTest::newRow("the disk fills, an earlier temp.png") << int{kDiskFills} << QByteArray("earlier picture");
+  QTest::newRow("the disk fills, an earlier temp.png")
+      << int{kDiskFills} << QByteArray("earlier picture");
 }
 
 void FaultTest::aTempPngThatCannotBeWrittenShowsTheBoxAndLosesNothing() {
@@ -318,7 +325,8 @@ void FaultTest::aTempPngThatCannotBeWrittenShowsTheBoxAndLosesNothing() {
   std::unique_ptr<FolderFault> folderFault;
   if (fault == kDiskFills) {
     folderFault = std::make_unique<FolderFault>(Folder(), FolderFault::kTinyDisk);
-    if (!folderFault->active()) QSKIP("no tmpfs can be mounted here: that needs root and mounts of its own");
+    if (!folderFault->active())
+      QSKIP("no tmpfs can be mounted here: that needs root and mounts of its own");
   }
   if (!earlier.isNull()) {
     QFile file(TempPng());
@@ -350,9 +358,11 @@ void FaultTest::aTempPngThatCannotBeWrittenShowsTheBoxAndLosesNothing() {
   QCOMPARE(driver.Unanswered(), 0);
 
   const QString expected =
-      fault == kReadOnlyFolder   ? QStringLiteral("Cannot create file \"%1\". %2.").arg(TempPng(), FolderFault::Refusal())
-      : fault == kTempPngIsAFolder ? QStringLiteral("Cannot create file \"%1\". Is a directory.").arg(TempPng())
-                                   : QStringLiteral("Stream write error.");
+      fault == kReadOnlyFolder
+          ? QStringLiteral("Cannot create file \"%1\". %2.").arg(TempPng(), FolderFault::Refusal())
+      : fault == kTempPngIsAFolder
+          ? QStringLiteral("Cannot create file \"%1\". Is a directory.").arg(TempPng())
+          : QStringLiteral("Stream write error.");
   ExpectErrorBox(box, expected);
   QCOMPARE(Listing(Folder()), before);  // an earlier temp.png as it was, no part of a new one
   QVERIFY(urls.opened.isEmpty());
@@ -385,9 +395,12 @@ void FaultTest::aPictureOfTheEncodersLimitOrMoreIsRefusedWithoutTakingMemory() {
   qInfo("a picture of %lld bytes: %lld KiB taken at the peak", static_cast<long long>(size),
         static_cast<long long>(taken / 1024));
 
-  ExpectErrorBox(box, QStringLiteral("Cannot encode %1 bytes at once: the limit is 1610612733 bytes.").arg(size));
+  ExpectErrorBox(
+      box,
+      QStringLiteral("Cannot encode %1 bytes at once: the limit is 1610612733 bytes.").arg(size));
   QCOMPARE(MemoText(), QString());
-  QVERIFY2(taken < 64 * 1024 * 1024, "memory for the picture was taken before the limit was checked");
+  QVERIFY2(taken < 64 * 1024 * 1024,
+           "memory for the picture was taken before the limit was checked");
   QVERIFY(!QFile::exists(TempPng()));
   ExpectTheWindowStillConverts();
 }

@@ -58,7 +58,8 @@ class ModalDriver {
     return [&seen](QWidget* w) {
       auto* box = qobject_cast<QMessageBox*>(w);
       QVERIFY(box);
-      seen = {box->windowTitle(), box->text(), box->icon(), static_cast<int>(box->buttons().size())};
+      seen = {box->windowTitle(), box->text(), box->icon(),
+              static_cast<int>(box->buttons().size())};
       box->buttons().constFirst()->click();
     };
   }

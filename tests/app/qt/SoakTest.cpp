@@ -74,8 +74,8 @@ void SoakTest::thousandsOfRoundTripsStayExactAndGrowOnlyByTheEncoders() {
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write(bytes);
-    const std::string text =
-        rules::Encode(reinterpret_cast<const std::uint8_t*>(bytes.constData()), static_cast<std::size_t>(bytes.size()));
+    const std::string text = rules::Encode(reinterpret_cast<const std::uint8_t*>(bytes.constData()),
+                                           static_cast<std::size_t>(bytes.size()));
     pictures.push_back({path, bytes, QString::fromLatin1(text) + QStringLiteral("\r\n")});
   }
 
@@ -99,17 +99,19 @@ void SoakTest::thousandsOfRoundTripsStayExactAndGrowOnlyByTheEncoders() {
     QCOMPARE(out.readAll(), picture.bytes);
   }
   const qint64 grown = test::ResidentBytes() - resident;
-  qInfo("%d rounds of both clicks: resident memory grew by %lld KiB, %.1f bytes a round; "
-        "the window owns %d encoders",
-        kRounds, static_cast<long long>(grown / 1024), static_cast<double>(grown) / kRounds,
-        form->ComponentCount());
+  qInfo(
+      "%d rounds of both clicks: resident memory grew by %lld KiB, %.1f bytes a round; "
+      "the window owns %d encoders",
+      kRounds, static_cast<long long>(grown / 1024), static_cast<double>(grown) / kRounds,
+      form->ComponentCount());
 
   // The text button alone, again and again on the last picture's text.
   resident = test::ResidentBytes();
   for (int click = 0; click < kRounds; ++click) QTest::mouseClick(form->Button4, Qt::LeftButton);
   const qint64 grownByText = test::ResidentBytes() - resident;
   qInfo("%d clicks on the text button alone: resident memory grew by %lld KiB, %.1f bytes a click",
-        kRounds, static_cast<long long>(grownByText / 1024), static_cast<double>(grownByText) / kRounds);
+        kRounds, static_cast<long long>(grownByText / 1024),
+        static_cast<double>(grownByText) / kRounds);
 
   QCOMPARE(form->ComponentCount(), kWarmUpRounds + kRounds);
   QCOMPARE(folders.opened, kWarmUpRounds + 2 * kRounds);
@@ -126,11 +128,8 @@ void SoakTest::thousandsOfRoundTripsStayExactAndGrowOnlyByTheEncoders() {
     QVERIFY2(grown < bound, "memory grows by more than the encoders the window keeps");
     QVERIFY2(grownByText < bound, "the text button keeps memory");
   }
-
 }
 
-int main(int argc, char** argv) {
-  return test::RunSuite<SoakTest>(argc, argv);
-}
+int main(int argc, char** argv) { return test::RunSuite<SoakTest>(argc, argv); }
 
 #include "SoakTest.moc"

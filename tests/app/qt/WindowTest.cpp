@@ -146,8 +146,10 @@ void WindowTest::controlsHaveTheirNamesTextsAndPlaces() {
   QCOMPARE(form->PageControl1->tabText(2), QStringLiteral("关于"));
   QCOMPARE(form->PageControl1->currentIndex(), 0);
 
-  QCOMPARE(MemoText(), QStringLiteral(" #\r\n # 图片在线转换为Base64，移动开发、HTML5开发、必备的DataURI工具\r\n"
-                                      " # 支持 PNG、GIF、JPG、BMP、TIF、PSD、ICO 等格式\r\n #\r\n"));
+  QCOMPARE(
+      MemoText(),
+      QStringLiteral(" #\r\n # 图片在线转换为Base64，移动开发、HTML5开发、必备的DataURI工具\r\n"
+                     " # 支持 PNG、GIF、JPG、BMP、TIF、PSD、ICO 等格式\r\n #\r\n"));
   QCOMPARE(form->Memo2->Lines().Count(), 10);
   QCOMPARE(form->Memo2->Lines().Get(3), std::u16string(u"data:[][;charset=][;base64],"));
   QCOMPARE(form->Memo2->Lines().Get(1), std::u16string());
@@ -189,8 +191,9 @@ void WindowTest::keyboardOrderStartsAtExit() {
   QVERIFY(QTest::qWaitForWindowActive(form));
   QCOMPARE(QApplication::focusWidget(), form->Button1);
   // The page control takes the focus on its tab bar.
-  const QWidget* expected[] = {form->Button2, form->PageControl1->tabBar(), form->Memo1->Widget(),
-                               form->Button3, form->Button4, form->Button1};
+  const QWidget* expected[] = {form->Button2,         form->PageControl1->tabBar(),
+                               form->Memo1->Widget(), form->Button3,
+                               form->Button4,         form->Button1};
   for (const QWidget* next : expected) {
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     QCOMPARE(QApplication::focusWidget(), next);
@@ -261,8 +264,12 @@ void WindowTest::aFileBecomesOneLine_data() {
   QTest::newRow("empty") << QByteArray() << QStringLiteral("\r\n");
   QTest::newRow("one byte") << QByteArray("a") << QStringLiteral("YQ==\r\n");
   QTest::newRow("three bytes") << QByteArray("abc") << QStringLiteral("YWJj\r\n");
-  QTest::newRow("png") << QByteArray::fromBase64("iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mNk+M9QDwADhgGAWjR9awAAAABJRU5ErkJggg==")
-                       << QStringLiteral("iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mNk+M9QDwADhgGAWjR9awAAAABJRU5ErkJggg==\r\n");
+  QTest::newRow("png") << QByteArray::fromBase64(
+                              "iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mNk+"
+                              "M9QDwADhgGAWjR9awAAAABJRU5ErkJggg==")
+                       << QStringLiteral(
+                              "iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mNk+"
+                              "M9QDwADhgGAWjR9awAAAABJRU5ErkJggg==\r\n");
 }
 
 void WindowTest::aFileBecomesOneLine() {
@@ -290,7 +297,8 @@ void WindowTest::aFileThatCannotBeOpenedShowsTheBox() {
   std::unique_ptr<platform::TFileStream> holder;
   if (locked) {
     path = Put(QStringLiteral("held.png"), "abc");
-    holder = std::make_unique<platform::TFileStream>(path.toStdString(), platform::TFileMode::fmOpenRead);
+    holder = std::make_unique<platform::TFileStream>(path.toStdString(),
+                                                     platform::TFileMode::fmOpenRead);
   }
   ModalDriver driver;
   ModalDriver::BoxSeen box;
@@ -392,7 +400,9 @@ void WindowTest::aFailedWriteKeepsTheEarlierPicture() {
   QFile out(TempPng());
   QVERIFY(out.open(QIODevice::ReadOnly));
   QCOMPARE(out.readAll(), QByteArray("earlier picture"));
-  QCOMPARE(QDir(QCoreApplication::applicationDirPath()).entryList({QStringLiteral(".temp.png*")}, QDir::Hidden | QDir::Files), QStringList());
+  QCOMPARE(QDir(QCoreApplication::applicationDirPath())
+               .entryList({QStringLiteral(".temp.png*")}, QDir::Hidden | QDir::Files),
+           QStringList());
   QVERIFY(urls.opened.isEmpty());
 }
 
@@ -417,8 +427,6 @@ void WindowTest::aMissingStyleIsReportedOnce() {
   QCOMPARE(app::TStyleManager::StyleNames(), QStringList{QStringLiteral("Light")});
 }
 
-int main(int argc, char** argv) {
-  return test::RunSuite<WindowTest>(argc, argv);
-}
+int main(int argc, char** argv) { return test::RunSuite<WindowTest>(argc, argv); }
 
 #include "WindowTest.moc"

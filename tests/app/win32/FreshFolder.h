@@ -33,8 +33,8 @@ inline int RunCopyInFreshFolder() {
   namespace fs = std::filesystem;
   if (!FreshFolder().empty()) return -1;
   std::error_code error;
-  const fs::path folder =
-      fs::temp_directory_path(error) / ("quenderel-suite-" + std::to_string(::GetCurrentProcessId()));
+  const fs::path folder = fs::temp_directory_path(error) /
+                          ("quenderel-suite-" + std::to_string(::GetCurrentProcessId()));
   wchar_t self[MAX_PATH];
   ::GetModuleFileNameW(nullptr, self, MAX_PATH);
   const fs::path copy = folder / fs::path(self).filename();

@@ -8,8 +8,8 @@
 #include <fstream>
 #include <string>
 
-#include "tests/app/win32/FreshFolder.h"
 #include "app/win32/PicturePreview.h"
+#include "tests/app/win32/FreshFolder.h"
 
 namespace {
 
@@ -41,8 +41,8 @@ class Preview : public ::testing::Test {
   void SetUp() override {
     pane = ::CreateWindowExW(0, L"STATIC", L"", WS_OVERLAPPED, 0, 0, 400, 400, nullptr, nullptr,
                              nullptr, nullptr);
-    picture = ::CreateWindowExW(0, L"STATIC", L"", WS_CHILD | SS_BITMAP | SS_REALSIZECONTROL, 0,
-                                0, 150, 150, pane, nullptr, nullptr, nullptr);
+    picture = ::CreateWindowExW(0, L"STATIC", L"", WS_CHILD | SS_BITMAP | SS_REALSIZECONTROL, 0, 0,
+                                150, 150, pane, nullptr, nullptr, nullptr);
     size = ::CreateWindowExW(0, L"STATIC", L"", WS_CHILD, 0, 160, 150, 20, pane, nullptr, nullptr,
                              nullptr);
     fs::create_directories(folder);

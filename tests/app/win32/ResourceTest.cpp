@@ -11,8 +11,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/win32/WideText.h"
 #include "app/win32/StyleFile.h"
+#include "platform/win32/WideText.h"
 
 namespace {
 
@@ -107,8 +107,8 @@ TEST(Resources, TheVersionRecordSays1000InUsEnglishWithNoOtherStrings) {
   for (const wchar_t* key : {L"FileVersion", L"ProductVersion"}) {
     wchar_t* value = nullptr;
     const std::wstring path = std::wstring(L"\\StringFileInfo\\040904E4\\") + key;
-    ASSERT_TRUE(::VerQueryValueW(copy.data(), path.c_str(), reinterpret_cast<void**>(&value),
-                                 &length));
+    ASSERT_TRUE(
+        ::VerQueryValueW(copy.data(), path.c_str(), reinterpret_cast<void**>(&value), &length));
     EXPECT_STREQ(value, L"1.0.0.0");
   }
   wchar_t* other = nullptr;
@@ -118,10 +118,9 @@ TEST(Resources, TheVersionRecordSays1000InUsEnglishWithNoOtherStrings) {
 
 TEST(Resources, TheManifestAsksForCommonControls6AsInvokerAndPerMonitorDpi) {
   const std::string manifest(Resource(MAKEINTRESOURCEW(1), RT_MANIFEST));
-  for (const char* part :
-       {"name=\"Microsoft.Windows.Common-Controls\" version=\"6.0.0.0\"",
-        "processorArchitecture=\"*\"", "language=\"*\"",
-        "level=\"asInvoker\" uiAccess=\"false\"", ">PerMonitorV2, PerMonitor<"})
+  for (const char* part : {"name=\"Microsoft.Windows.Common-Controls\" version=\"6.0.0.0\"",
+                           "processorArchitecture=\"*\"", "language=\"*\"",
+                           "level=\"asInvoker\" uiAccess=\"false\"", ">PerMonitorV2, PerMonitor<"})
     EXPECT_NE(manifest.find(part), std::string::npos) << part;
 }
 

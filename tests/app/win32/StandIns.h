@@ -28,7 +28,8 @@ class RecordingShell : public win32app::TShell {
   void Execute(HWND Owner, const wchar_t* Operation, const std::wstring& File,
                const std::wstring* Parameters) override {
     requests.push_back({Owner, Operation ? std::optional<std::wstring>(Operation) : std::nullopt,
-                        File, Parameters ? std::optional<std::wstring>(*Parameters) : std::nullopt});
+                        File,
+                        Parameters ? std::optional<std::wstring>(*Parameters) : std::nullopt});
   }
 };
 

@@ -15,6 +15,11 @@
 #include <string>
 #include <vector>
 
+#include "app/win32/Application.h"
+#include "app/win32/DesignText.h"
+#include "app/win32/StartUp.h"
+#include "app/win32/StyleManager.h"
+#include "app/win32/Unit1.h"
 #include "design/Window.h"
 #include "platform/Errors.h"
 #include "platform/FileStream.h"
@@ -22,11 +27,6 @@
 #include "tests/app/win32/FreshFolder.h"
 #include "tests/app/win32/StandIns.h"
 #include "textarea/win32/TextBufferWindow.h"
-#include "app/win32/Application.h"
-#include "app/win32/DesignText.h"
-#include "app/win32/StartUp.h"
-#include "app/win32/StyleManager.h"
-#include "app/win32/Unit1.h"
 
 // Found by argument lookup, so beside RECT in the global namespace.
 bool operator==(const RECT& a, const RECT& b) { return ::EqualRect(&a, &b) != FALSE; }

@@ -21,8 +21,8 @@ BOOL CALLBACK PrintChild(HWND child, LPARAM) {
   // message, the control itself answers.
   const auto length = ::SendMessageW(child, WM_GETTEXTLENGTH, 0, 0);
   std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
-  text.resize(static_cast<std::size_t>(::SendMessageW(
-      child, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data()))));
+  text.resize(static_cast<std::size_t>(
+      ::SendMessageW(child, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data()))));
   std::string line = platform::Narrow(kind) + ": ";
   for (const char c : platform::Narrow(text))
     line += c == '\r' ? std::string("\\r") : c == '\n' ? std::string("\\n") : std::string(1, c);

@@ -1,8 +1,8 @@
 // The file stream and the save on Windows, against the real file system and
 // a second process of the same session, with the failures a test machine
 // cannot produce injected at the system calls.
-#include <gtest/gtest.h>
 #include <windows.h>
+#include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>

@@ -2,8 +2,8 @@
 // fixed one. platform.german runs this in a German session too (Wine takes
 // the user's language from the Unix locale), where a text asked for in
 // English shows.
-#include <gtest/gtest.h>
 #include <windows.h>
+#include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <iterator>

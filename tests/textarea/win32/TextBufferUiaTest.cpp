@@ -3,8 +3,8 @@
 // from the window's handle, its properties, the Value pattern's, the events
 // the area raises), and the Text pattern's ranges through the provider the
 // element hands out.
-#include <gtest/gtest.h>
 #include <windows.h>
+#include <gtest/gtest.h>
 
 #include <string>
 #include <vector>

@@ -1,8 +1,8 @@
 // The Win32 text area driven by the messages the system sends it: typing,
 // keys with Ctrl and Shift held, the edit control's messages, the clipboard,
 // and edits made through its document, which its rows and its parent follow.
-#include <gtest/gtest.h>
 #include <windows.h>
+#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cwchar>
