@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(
-  cmake g++ make pkg-config
+  cmake g++ make pkg-config clang-format
   qt6-base-dev fonts-wqy-microhei
   libgtest-dev
   xvfb xauth xdotool xclip jwm x11-utils

@@ -4,6 +4,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 scripts/deps.sh
+scripts/check-format.sh
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DQUENDEREL_WARNINGS_AS_ERRORS=ON
 cmake --build build -j"$(nproc)"
 scripts/run-ctest.sh build
