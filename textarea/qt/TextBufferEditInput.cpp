@@ -59,6 +59,17 @@ bool keyOf(int qtKey, textarea::Key* key) {
 
 // The view's command for a key event, or None; Meta gives none.
 Command commandOf(const QKeyEvent* event) {
+  // The keyboard's own Cut, Copy and Paste keys (F20, F16 and F18 on X11).
+  switch (event->key()) {
+    case Qt::Key_Cut:
+      return Command::Cut;
+    case Qt::Key_Copy:
+      return Command::Copy;
+    case Qt::Key_Paste:
+      return Command::Paste;
+    default:
+      break;
+  }
   textarea::Key key;
   const Qt::KeyboardModifiers held = event->modifiers();
   if ((held & Qt::MetaModifier) || !keyOf(event->key(), &key)) return Command::None;

@@ -107,6 +107,7 @@ class TextBufferEditTest : public QObject {
   void typingCoalescesIntoOneStep();
   void undoRedoKeys_data();
   void undoRedoKeys();
+  void keyboardsOwnClipboardKeys();
   void caretMoveStartsNewStep();
   void undoRestoresReplacedSelection();
   void backspacesCoalesce();
@@ -423,6 +424,26 @@ void TextBufferEditTest::undoRedoKeys() {
   QCOMPARE(edit_->text(), QString());
   key(Qt::Key(redoKey), Qt::KeyboardModifiers(redoModifiers));
   QCOMPARE(edit_->text(), QStringLiteral("abc"));
+}
+
+void TextBufferEditTest::keyboardsOwnClipboardKeys() {
+  // QTest has no text for these keys, so the presses are sent as they come.
+  const auto press = [this](Qt::Key key) {
+    QKeyEvent event(QEvent::KeyPress, key, Qt::NoModifier);
+    QCoreApplication::sendEvent(edit_, &event);
+  };
+  type(QStringLiteral("abc"));
+  key(Qt::Key_A, Qt::ControlModifier);
+  press(Qt::Key_Cut);
+  QCOMPARE(edit_->text(), QString());
+  QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("abc"));
+  press(Qt::Key_Paste);
+  press(Qt::Key_Paste);
+  QCOMPARE(edit_->text(), QStringLiteral("abcabc"));
+  QGuiApplication::clipboard()->clear();
+  key(Qt::Key_A, Qt::ControlModifier);
+  press(Qt::Key_Copy);
+  QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("abcabc"));
 }
 
 void TextBufferEditTest::caretMoveStartsNewStep() {
