@@ -82,9 +82,13 @@ int main(int argc, char** argv) {
          edit.selectAll();
          edit.copy();
        },
+       {},
        {}},
-      {"copy as Data URI", [&] { CopyForm(memo, convert::TCopyForm::DataUri); }, {}},
-      {"copy as CSS background", [&] { CopyForm(memo, convert::TCopyForm::CssBackground); }, {}},
+      {"copy as Data URI", [&] { CopyForm(memo, convert::TCopyForm::DataUri); }, {}, {}},
+      {"copy as CSS background",
+       [&] { CopyForm(memo, convert::TCopyForm::CssBackground); },
+       {},
+       {}},
       {"copy as HTML image", [&] { CopyForm(memo, convert::TCopyForm::HtmlImage); }, {}, {}},
       // Where a form's time goes: reading the text (is it Base64, of what
       // type and size), then writing the form into a buffer of its own.
