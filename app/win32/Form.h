@@ -17,8 +17,9 @@ class TForm : public platform::TComponent {
   HWND Handle() const { return FHandle; }
   // Runs the create handler, whose errors go to the error box.
   virtual void DoCreate() = 0;
-  // Handles Tab, Shift+Tab and Enter as the window's keyboard order and its
-  // buttons have them; false for every other message.
+  // Handles the keys the window takes before its controls (Tab, Shift+Tab
+  // and Enter for its keyboard order and buttons, and its own shortcuts);
+  // false for every other message.
   virtual bool DialogKey(const MSG& Message) = 0;
 
   void Show() { ::ShowWindow(FHandle, SW_SHOW); }

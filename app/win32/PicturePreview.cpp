@@ -12,29 +12,7 @@
 namespace win32app {
 namespace {
 
-// Holds one reference to a COM object; Put() hands a call the place for a
-// new one.
-template <class Interface>
-class TComPtr {
- public:
-  TComPtr() = default;
-  ~TComPtr() { Reset(); }
-  TComPtr(const TComPtr&) = delete;
-  TComPtr& operator=(const TComPtr&) = delete;
-  Interface* operator->() const { return FObject; }
-  Interface* get() const { return FObject; }
-  Interface** Put() {
-    Reset();
-    return &FObject;
-  }
-
- private:
-  void Reset() {
-    if (FObject != nullptr) FObject->Release();
-    FObject = nullptr;
-  }
-  Interface* FObject = nullptr;
-};
+using platform::TComPtr;
 
 std::int64_t FileSize(const std::wstring& path) {
   WIN32_FILE_ATTRIBUTE_DATA data;

@@ -3,15 +3,19 @@
 #include <commctrl.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "app/win32/Application.h"
 #include "app/win32/Controls.h"
 #include "app/win32/DesignText.h"
+#include "app/win32/PictureTransfer.h"
 #include "app/win32/StyleManager.h"
 #include "convert/PictureToText.h"
 #include "convert/TextToPicture.h"
 #include "design/Product.h"
+#include "platform/MemoryStream.h"
 
 namespace win32app {
 
@@ -39,6 +43,16 @@ std::u16string TextOf(HWND window) {
 void SetText(HWND window, std::u16string_view text) {
   const std::wstring wide(WideOf(text));
   ::SetWindowTextW(window, wide.c_str());
+}
+
+bool KeyHeld(int key) { return ::GetKeyState(key) < 0; }
+
+// Whether the key, with the modifiers held, is one of the text area's paste
+// keys.
+bool IsPasteKey(WPARAM key) {
+  if (KeyHeld(VK_MENU)) return false;
+  return key == 'V' ? KeyHeld(VK_CONTROL) && !KeyHeld(VK_SHIFT)
+                    : KeyHeld(VK_SHIFT) && !KeyHeld(VK_CONTROL);
 }
 
 HICON LoadMainIcon(int width_metric, int height_metric) {
@@ -221,6 +235,15 @@ bool TForm1::DialogKey(const MSG& Message) {
         return true;
       }
       return false;
+    case 'V':
+    case VK_INSERT:
+      // Ctrl+V or Shift+Insert in Memo1 with a picture and no text on the
+      // clipboard: the picture, as if picked; with text, the area pastes it.
+      if (Message.hwnd != Memo1->Handle() || !IsPasteKey(Message.wParam) ||
+          !ClipboardHoldsPicture())
+        return false;
+      Guarded([this] { Memo1PastePicture(); });
+      return true;
     default:
       return false;
   }
@@ -275,6 +298,15 @@ void TForm1::Button3Click() { convert::PictureToText(*OpenPictureDialog1, *Memo1
 void TForm1::Button4Click() {
   TFileManager fileManager(*Shell, FHandle);
   convert::TextToPicture(*Memo1, Application()->ExeName(), fileManager);
+}
+
+void TForm1::Memo1PastePicture() {
+  const std::optional<std::vector<std::uint8_t>> png = PastedPicture(FHandle);
+  if (!png) return;
+  platform::TMemoryStream bytes;
+  bytes.Write(png->data(), static_cast<std::int64_t>(png->size()));
+  bytes.SetPosition(0);
+  convert::StreamToText(bytes, *Memo1, this);
 }
 
 LRESULT CALLBACK TForm1::WindowProc(HWND Window, UINT Message, WPARAM W, LPARAM L) {

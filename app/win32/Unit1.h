@@ -58,6 +58,10 @@ class TForm1 : public TForm {
   void Button2Click();
   void Button3Click();
   void Button4Click();
+  // Memo1's text becomes the Base64 of the clipboard's picture, as for a
+  // picked file, when the clipboard holds a picture and no text
+  // (ClipboardHoldsPicture); otherwise nothing changes.
+  void Memo1PastePicture();
 
  private:
   static LRESULT CALLBACK WindowProc(HWND Window, UINT Message, WPARAM W, LPARAM L);

@@ -1,6 +1,6 @@
 // Owners of the system's handles, each released once however its scope
 // ends: files, GDI objects, device contexts, an input method's context,
-// menus, global memory and the open clipboard.
+// menus, global memory, the open clipboard and COM objects.
 #pragma once
 
 #include <windows.h>
@@ -137,6 +137,30 @@ class TGlobalLock {
  private:
   HGLOBAL FMemory;
   Unit* FUnits;
+};
+
+// Holds one reference to a COM object; Put() hands a call the place for a
+// new one.
+template <class Interface>
+class TComPtr {
+ public:
+  TComPtr() = default;
+  ~TComPtr() { Reset(); }
+  TComPtr(const TComPtr&) = delete;
+  TComPtr& operator=(const TComPtr&) = delete;
+  Interface* operator->() const { return FObject; }
+  Interface* get() const { return FObject; }
+  Interface** Put() {
+    Reset();
+    return &FObject;
+  }
+
+ private:
+  void Reset() {
+    if (FObject != nullptr) FObject->Release();
+    FObject = nullptr;
+  }
+  Interface* FObject = nullptr;
 };
 
 }  // namespace platform

@@ -1,0 +1,25 @@
+// A picture on the clipboard, as the converter's text area takes it: what a
+// screenshot tool or a browser's "Copy image" leaves there.
+#pragma once
+
+#include <windows.h>
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+namespace win32app {
+
+// Whether the clipboard holds a picture (the registered "PNG" format,
+// CF_DIBV5 or CF_DIB) and no text; it neither opens the clipboard nor
+// encodes anything, so it can tell a menu entry's state.
+bool ClipboardHoldsPicture();
+
+// The picture the clipboard holds when it holds no text, as PNG: its "PNG"
+// bytes as offered, else its bitmap (CF_DIBV5, else CF_DIB) encoded as PNG
+// with WIC. Nothing when there is no such picture, or the bitmap is of a
+// kind WIC cannot be given. The clipboard is opened for `Owner`; COM must
+// be initialised on the calling thread.
+std::optional<std::vector<std::uint8_t>> PastedPicture(HWND Owner);
+
+}  // namespace win32app

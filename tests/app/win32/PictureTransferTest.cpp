@@ -1,0 +1,356 @@
+// A picture pasted into Memo1 from the clipboard: PNG bytes as offered, a
+// bitmap (CF_DIB, CF_DIBV5) as WIC writes it, read back here with WIC pixel
+// for pixel; text on the clipboard still pasted as text; and what screen
+// readers are told, the same as for a picked file.
+#include <windows.h>
+// after windows.h, which they need
+#include <gtest/gtest.h>
+#include <objidl.h>
+#include <wincodec.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/win32/Application.h"
+#include "app/win32/PictureTransfer.h"
+#include "app/win32/Unit1.h"
+#include "coder/CoderMIME.h"
+#include "platform/win32/Handles.h"
+#include "tests/app/win32/FreshFolder.h"
+#include "tests/app/win32/StandIns.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using platform::TComPtr;
+using win32app::Form1;
+using Bytes = std::vector<std::uint8_t>;
+
+// Pixels as 0xAARRGGBB, the top row first.
+struct Picture {
+  int width, height;
+  std::vector<std::uint32_t> pixels;
+};
+
+// Six pixels of different colours, some partly transparent.
+const Picture kPicture{3,
+                       2,
+                       {0xFFFF0000, 0xFF00FF00, 0xFF0000FF,  //
+                        0x80FFFFFF, 0x00000000, 0xC0123456}};
+
+Picture Opaque(Picture picture) {
+  for (std::uint32_t& pixel : picture.pixels) pixel |= 0xFF000000;
+  return picture;
+}
+
+// A DIB with a plain header of 24 bits (BI_RGB) or 32 (BI_RGB, whose
+// fourth byte is left holding alpha, which it does not mean), its rows
+// padded to four bytes, the bottom row first.
+Bytes Dib(const Picture& picture, WORD bits) {
+  const int stride = (picture.width * bits / 8 + 3) / 4 * 4;
+  Bytes dib(sizeof(BITMAPINFOHEADER) + stride * picture.height, 0x5A);  // padding not zero
+  BITMAPINFOHEADER header{};
+  header.biSize = sizeof header;
+  header.biWidth = picture.width;
+  header.biHeight = picture.height;
+  header.biPlanes = 1;
+  header.biBitCount = bits;
+  header.biCompression = BI_RGB;
+  std::memcpy(dib.data(), &header, sizeof header);
+  for (int y = 0; y < picture.height; ++y) {
+    std::uint8_t* row = dib.data() + sizeof header + (picture.height - 1 - y) * stride;
+    for (int x = 0; x < picture.width; ++x)
+      std::memcpy(row + x * bits / 8, &picture.pixels[y * picture.width + x], bits / 8);
+  }
+  return dib;
+}
+
+// A DIB with a V5 header, 32 bits with BI_BITFIELDS masks and alpha, the
+// top row first.
+Bytes DibV5(const Picture& picture) {
+  Bytes dib(sizeof(BITMAPV5HEADER) + 4 * picture.pixels.size());
+  BITMAPV5HEADER header{};
+  header.bV5Size = sizeof header;
+  header.bV5Width = picture.width;
+  header.bV5Height = -picture.height;
+  header.bV5Planes = 1;
+  header.bV5BitCount = 32;
+  header.bV5Compression = BI_BITFIELDS;
+  header.bV5RedMask = 0x00FF0000;
+  header.bV5GreenMask = 0x0000FF00;
+  header.bV5BlueMask = 0x000000FF;
+  header.bV5AlphaMask = 0xFF000000;
+  header.bV5CSType = 0x73524742;  // LCS_sRGB, 'sRGB'
+  std::memcpy(dib.data(), &header, sizeof header);
+  std::memcpy(dib.data() + sizeof header, picture.pixels.data(), 4 * picture.pixels.size());
+  return dib;
+}
+
+Bytes ReadFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+// The PNG's pixels, read by WIC, in straight alpha; nothing if it is none.
+std::optional<Picture> PixelsOfPng(const Bytes& png) {
+  TComPtr<IWICImagingFactory> factory;
+  TComPtr<IWICStream> stream;
+  TComPtr<IWICBitmapDecoder> decoder;
+  TComPtr<IWICBitmapFrameDecode> frame;
+  TComPtr<IWICFormatConverter> converter;
+  GUID container{};
+  UINT width = 0, height = 0;
+  if (FAILED(::CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER,
+                                IID_IWICImagingFactory, reinterpret_cast<void**>(factory.Put()))) ||
+      FAILED(factory->CreateStream(stream.Put())) ||
+      FAILED(stream->InitializeFromMemory(const_cast<BYTE*>(png.data()),
+                                          static_cast<DWORD>(png.size()))) ||
+      FAILED(factory->CreateDecoderFromStream(stream.get(), nullptr, WICDecodeMetadataCacheOnDemand,
+                                              decoder.Put())) ||
+      FAILED(decoder->GetContainerFormat(&container)) ||
+      !::IsEqualGUID(container, GUID_ContainerFormatPng) ||
+      FAILED(decoder->GetFrame(0, frame.Put())) || FAILED(frame->GetSize(&width, &height)) ||
+      FAILED(factory->CreateFormatConverter(converter.Put())) ||
+      FAILED(converter->Initialize(frame.get(), GUID_WICPixelFormat32bppBGRA,
+                                   WICBitmapDitherTypeNone, nullptr, 0,
+                                   WICBitmapPaletteTypeCustom)))
+    return std::nullopt;
+  Picture picture{static_cast<int>(width), static_cast<int>(height),
+                  std::vector<std::uint32_t>(width * height)};
+  if (FAILED(converter->CopyPixels(nullptr, width * 4, width * height * 4,
+                                   reinterpret_cast<BYTE*>(picture.pixels.data()))))
+    return std::nullopt;
+  return picture;
+}
+
+// What is put on the clipboard: a format and its block's bytes.
+struct Offer {
+  UINT format;
+  Bytes bytes;
+};
+
+UINT PngFormat() { return ::RegisterClipboardFormatW(L"PNG"); }
+
+Offer Text(std::u16string_view text) {
+  Bytes bytes;
+  for (const char16_t unit : text)
+    bytes.insert(bytes.end(), {std::uint8_t(unit), std::uint8_t(unit >> 8)});
+  bytes.insert(bytes.end(), {0, 0});
+  return {CF_UNICODETEXT, bytes};
+}
+
+void PutOnClipboard(const std::vector<Offer>& offers) {
+  const platform::TOpenClipboard clipboard(nullptr);
+  ASSERT_TRUE(clipboard.IsOpen());
+  ::EmptyClipboard();
+  for (const Offer& offer : offers) {
+    platform::TGlobalMemory block(::GlobalAlloc(GMEM_MOVEABLE, offer.bytes.size()));
+    ASSERT_NE(block, nullptr);
+    {
+      const platform::TGlobalLock<std::uint8_t> units(block.get());
+      std::memcpy(units.Units(), offer.bytes.data(), offer.bytes.size());
+    }
+    ASSERT_NE(::SetClipboardData(offer.format, block.get()), nullptr);
+    block.release();
+  }
+}
+
+// The WinEvents the process raises for one window, as an out-of-context
+// hook gets them.
+struct WinEvents {
+  static inline HWND watched = nullptr;
+  static inline std::vector<DWORD> seen;
+  static void CALLBACK Record(HWINEVENTHOOK, DWORD event, HWND window, LONG, LONG, DWORD, DWORD) {
+    if (window == watched) seen.push_back(event);
+  }
+};
+
+class PastedPicture : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    test::ScriptedDialog::Reset();
+    win32app::Application()->CreateForm(Form1);
+    form = Form1;
+    form->Shell = &shell;
+    form->OpenPictureDialog1->SetShowDialog(test::ScriptedDialog::Show);
+    form->Show();
+    ::SetForegroundWindow(form->Handle());
+    Pump();
+    ::SetFocus(form->Memo1->Handle());
+  }
+
+  void TearDown() override {
+    SetHeld({});
+    win32app::Application()->ReleaseMainForm();
+    delete form;
+    Form1 = nullptr;
+    Pump();
+    PutOnClipboard({});
+    fs::remove_all(folder);
+  }
+
+  bool Pump() { return win32app::Application()->ProcessMessages(); }
+
+  static void SetHeld(std::initializer_list<int> keys) {
+    BYTE state[256];
+    ::GetKeyboardState(state);
+    for (int key : {VK_CONTROL, VK_SHIFT, VK_MENU}) state[key] = 0;
+    for (int key : keys) state[key] = 0x80;
+    ::SetKeyboardState(state);
+  }
+
+  // `key` pressed in Memo1 with `held` down, through the program's loop.
+  void Press(std::initializer_list<int> held, WPARAM key) {
+    SetHeld(held);
+    HWND memo = form->Memo1->Handle();
+    ::PostMessageW(memo, WM_KEYDOWN, key, 1);
+    ::PostMessageW(memo, WM_KEYUP, key, 0xC0000001);
+    Pump();
+    SetHeld({});
+  }
+
+  std::u16string Memo1Text() const { return form->Memo1->Text().ToUtf16(); }
+
+  // Memo1's text, which must be one line of Base64, decoded.
+  Bytes Memo1Bytes() const {
+    std::u16string text = Memo1Text();
+    EXPECT_TRUE(text.ends_with(u"\r\n"));
+    if (text.ends_with(u"\r\n")) text.resize(text.size() - 2);
+    EXPECT_EQ(text.find_first_of(u"\r\n"), std::u16string::npos);
+    const coder::TBytes bytes = coder::TDecoderMIME::Class().DecodeBytes(text);
+    return Bytes(bytes.begin(), bytes.end());
+  }
+
+  win32app::TForm1* form = nullptr;
+  test::RecordingShell shell;
+  test::RecordingBoxes boxes;
+  fs::path folder = test::FreshFolder() / "pasted";
+};
+
+const fs::path kPng = fs::path(QUENDEREL_SOURCE_DIR) / "tests/convert/pictures/picture.png";
+
+TEST_F(PastedPicture, ThePngIsTakenAsOfferedAndABitmapIsWrittenAsPng) {
+  const Bytes png = ReadFile(kPng);
+  ASSERT_FALSE(png.empty());
+  const struct {
+    const char* name;
+    std::vector<Offer> offers;
+    std::optional<Picture> pixels;  // what the PNG shows; none: the PNG's own bytes
+  } cases[] = {
+      {"PNG alone", {{PngFormat(), png}}, std::nullopt},
+      {"PNG before a bitmap", {{CF_DIB, Dib(kPicture, 24)}, {PngFormat(), png}}, std::nullopt},
+      {"24-bit bottom-up DIB", {{CF_DIB, Dib(kPicture, 24)}}, Opaque(kPicture)},
+      {"32-bit BI_RGB DIB, its fourth byte no alpha",
+       {{CF_DIB, Dib(kPicture, 32)}},
+       Opaque(kPicture)},
+      {"32-bit top-down V5 with alpha", {{CF_DIBV5, DibV5(kPicture)}}, kPicture},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    form->Memo1->Clear();
+    PutOnClipboard(c.offers);
+    EXPECT_TRUE(win32app::ClipboardHoldsPicture());
+    Press({VK_CONTROL}, 'V');
+    const Bytes pasted = Memo1Bytes();
+    if (!c.pixels) {
+      EXPECT_EQ(pasted, png);
+      continue;
+    }
+    const std::optional<Picture> read = PixelsOfPng(pasted);
+    ASSERT_TRUE(read) << "not a PNG";
+    EXPECT_EQ(read->width, c.pixels->width);
+    EXPECT_EQ(read->height, c.pixels->height);
+    EXPECT_EQ(read->pixels, c.pixels->pixels);
+  }
+  EXPECT_TRUE(boxes.shown.empty());
+}
+
+TEST_F(PastedPicture, TextOnTheClipboardIsPastedAsTextAndOnlyThePasteKeysTakeAPicture) {
+  const Bytes png = ReadFile(kPng);
+  const std::u16string base64 = u"aGVsbG8=";
+  Bytes shortDib = Dib(kPicture, 24);
+  shortDib.pop_back();
+  const struct {
+    const char* name;
+    std::vector<Offer> offers;
+    std::initializer_list<int> held;
+    WPARAM key;
+    bool picture;         // the clipboard holds a picture and no text
+    std::u16string text;  // Memo1's text after the key; empty: the picture's
+  } cases[] = {
+      {"text and a PNG", {Text(u"typed"), {PngFormat(), png}}, {VK_CONTROL}, 'V', false, u"typed"},
+      {"text and a DIB",
+       {Text(u"typed"), {CF_DIB, Dib(kPicture, 24)}},
+       {VK_CONTROL},
+       'V',
+       false,
+       u"typed"},
+      {"Shift+Insert with text", {Text(u"typed")}, {VK_SHIFT}, VK_INSERT, false, u"typed"},
+      {"Shift+Insert with a PNG", {{PngFormat(), png}}, {VK_SHIFT}, VK_INSERT, true, u""},
+      {"Ctrl+Shift+V is no paste key",
+       {{PngFormat(), png}},
+       {VK_CONTROL, VK_SHIFT},
+       'V',
+       true,
+       base64},
+      {"Ctrl+Insert copies", {{PngFormat(), png}}, {VK_CONTROL}, VK_INSERT, true, base64},
+      {"a DIB cut short", {{CF_DIB, shortDib}}, {VK_CONTROL}, 'V', true, base64},
+      {"an empty clipboard", {}, {VK_CONTROL}, 'V', false, base64},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::wstring start(base64.begin(), base64.end());
+    ::SetWindowTextW(form->Memo1->Handle(), start.c_str());
+    ::SendMessageW(form->Memo1->Handle(), EM_SETSEL, 0, -1);
+    PutOnClipboard(c.offers);
+    EXPECT_EQ(win32app::ClipboardHoldsPicture(), c.picture);
+    Press(c.held, c.key);
+    if (c.text.empty()) {
+      EXPECT_EQ(Memo1Bytes(), png);
+    } else {
+      EXPECT_TRUE(Memo1Text() == c.text);
+    }
+  }
+}
+
+// Screen readers hear of a pasted picture as of an encoded file: the same
+// events, for the same text.
+TEST_F(PastedPicture, ScreenReadersAreToldWhatAnEncodeTellsThem) {
+  const Bytes png = ReadFile(kPng);
+  WinEvents::watched = form->Memo1->Handle();
+  const HWINEVENTHOOK hook = ::SetWinEventHook(EVENT_MIN, EVENT_MAX, nullptr, &WinEvents::Record,
+                                               ::GetCurrentProcessId(), 0, WINEVENT_OUTOFCONTEXT);
+  ASSERT_NE(hook, nullptr);
+  const auto heard = [&](auto action) {
+    form->Memo1->Clear();
+    Pump();
+    WinEvents::seen.clear();
+    action();
+    Pump();
+    return WinEvents::seen;
+  };
+  const std::vector<DWORD> encoded = heard([&] {
+    fs::create_directories(folder);
+    fs::copy_file(kPng, folder / "picture.png", fs::copy_options::overwrite_existing);
+    test::ScriptedDialog::chosen = (folder / "picture.png").wstring();
+    form->Button3Click();
+  });
+  const std::u16string encodedText = Memo1Text();
+  const std::vector<DWORD> pasted = heard([&] {
+    PutOnClipboard({{PngFormat(), png}});
+    Press({VK_CONTROL}, 'V');
+  });
+  ::UnhookWinEvent(hook);
+  EXPECT_TRUE(Memo1Text() == encodedText);
+  EXPECT_NE(std::find(encoded.begin(), encoded.end(), EVENT_OBJECT_VALUECHANGE), encoded.end());
+  EXPECT_EQ(pasted, encoded);
+}
+
+}  // namespace
