@@ -10,6 +10,7 @@
 #include "app/win32/Application.h"
 #include "app/win32/Controls.h"
 #include "app/win32/DesignText.h"
+#include "app/win32/DroppedFiles.h"
 #include "app/win32/PictureTransfer.h"
 #include "app/win32/StyleManager.h"
 #include "convert/PictureToText.h"
@@ -125,6 +126,10 @@ void TForm1::BuildControls() {
   // paints over them.
   for (HWND frame : {GroupBox1, GroupBox2})
     ::SetWindowPos(frame, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  // Files from Explorer are taken anywhere on the converter page: the system
+  // hands a drop on Memo1, the frame or a button to the nearest window up
+  // that accepts files.
+  ::DragAcceptFiles(TabSheet1, TRUE);
   TabCtrl_SetCurSel(PageControl1, 0);
   ShowActivePage();
   // The first control in the keyboard order gets the focus at the first
@@ -293,7 +298,10 @@ void TForm1::Button2Click() {
   OpenAddress(*Shell, FHandle, design::UpdateAddress(ProductCode, version));
 }
 
-void TForm1::Button3Click() { convert::PictureToText(*OpenPictureDialog1, *Memo1, this); }
+// The dialog first: cancelled, it leaves the text and its file as they are.
+void TForm1::Button3Click() {
+  if (OpenPictureDialog1->Execute()) EncodePicture(OpenPictureDialog1->FileName());
+}
 
 void TForm1::Button4Click() {
   TFileManager fileManager(*Shell, FHandle);
@@ -306,7 +314,15 @@ void TForm1::Memo1PastePicture() {
   platform::TMemoryStream bytes;
   bytes.Write(png->data(), static_cast<std::int64_t>(png->size()));
   bytes.SetPosition(0);
+  FPictureFile.clear();
   convert::StreamToText(bytes, *Memo1, this);
+}
+
+void TForm1::EncodePicture(const std::string& FileName) {
+  FPictureFile.clear();
+  convert::TGivenFile chosen(FileName);
+  convert::PictureToText(chosen, *Memo1, this);
+  FPictureFile = FileName;
 }
 
 LRESULT CALLBACK TForm1::WindowProc(HWND Window, UINT Message, WPARAM W, LPARAM L) {
@@ -324,8 +340,9 @@ LRESULT CALLBACK TForm1::WindowProc(HWND Window, UINT Message, WPARAM W, LPARAM 
   return form->HandleMessage(Message, W, L);
 }
 
-// A page passes what its controls tell their parent on to the main window,
-// and paints its background in the style's colour.
+// A page passes what its controls tell their parent, and files dropped on
+// it, on to the main window, and paints its background in the style's
+// colour.
 LRESULT CALLBACK TForm1::PageProc(HWND Page, UINT Message, WPARAM W, LPARAM L) {
   switch (Message) {
     case WM_COMMAND:
@@ -333,6 +350,7 @@ LRESULT CALLBACK TForm1::PageProc(HWND Page, UINT Message, WPARAM W, LPARAM L) {
     case WM_CTLCOLORBTN:
     case WM_CTLCOLOREDIT:
     case WM_CTLCOLORSTATIC:
+    case WM_DROPFILES:
       return ::SendMessageW(::GetAncestor(Page, GA_ROOT), Message, W, L);
     case WM_ERASEBKGND: {
       RECT area;
@@ -369,6 +387,9 @@ LRESULT TForm1::HandleMessage(UINT Message, WPARAM W, LPARAM L) {
       return 0;
     case WM_DPICHANGED:
       OnDpiChanged(HIWORD(W), *reinterpret_cast<const RECT*>(L));
+      return 0;
+    case WM_DROPFILES:
+      OnDropFiles(reinterpret_cast<HDROP>(W));
       return 0;
     case WM_DESTROY:
       OnDestroy();
@@ -423,6 +444,12 @@ void TForm1::OnDpiChanged(UINT Dpi, const RECT& Suggested) {
   Layout(Dpi);
   ::SetWindowPos(FHandle, nullptr, Suggested.left, Suggested.top, Suggested.right - Suggested.left,
                  Suggested.bottom - Suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+// Of several files, the first is taken.
+void TForm1::OnDropFiles(HDROP Drop) {
+  const std::optional<std::string> file = TakeFirstDroppedFile(Drop);
+  if (file) Guarded([this, &file] { EncodePicture(*file); });
 }
 
 void TForm1::OnDestroy() {

@@ -62,6 +62,9 @@ class TForm1 : public TForm {
   // picked file, when the clipboard holds a picture and no text
   // (ClipboardHoldsPicture); otherwise nothing changes.
   void Memo1PastePicture();
+  // Memo1 takes the Base64 text of the file picked in the dialog or dropped
+  // on the converter page.
+  void EncodePicture(const std::string& FileName);
 
  private:
   static LRESULT CALLBACK WindowProc(HWND Window, UINT Message, WPARAM W, LPARAM L);
@@ -85,6 +88,7 @@ class TForm1 : public TForm {
   void OnActivate(bool Active);
   void OnSetFocus();
   void OnDpiChanged(UINT Dpi, const RECT& Suggested);
+  void OnDropFiles(HDROP Drop);
   void OnDestroy();
 
   UINT FDpi = 96;
@@ -95,6 +99,9 @@ class TForm1 : public TForm {
   std::map<std::string_view, HWND> FControls;
   // The pages in the order of their tabs.
   std::vector<HWND> FPages;
+  // The file whose text Memo1 holds, picked or dropped, for the copies'
+  // media type where the bytes do not tell it; empty for any other text.
+  std::string FPictureFile;
 };
 
 // The one main window, set before its create handler runs.

@@ -1,11 +1,12 @@
 // Owners of the system's handles, each released once however its scope
 // ends: files, GDI objects, device contexts, an input method's context,
-// menus, global memory, the open clipboard and COM objects.
+// menus, global memory, a drop of files, the open clipboard and COM objects.
 #pragma once
 
 #include <windows.h>
 // after windows.h, which it needs
 #include <imm.h>
+#include <shellapi.h>
 
 #include <memory>
 #include <type_traits>
@@ -52,6 +53,9 @@ using TBitmap = TGdiObject<HBITMAP>;
 using TMenu = TOwned<HMENU, &DestroyMenuHandle>;
 // Global memory, until handed to the system (release()).
 using TGlobalMemory = TOwned<HGLOBAL, &FreeGlobal>;
+// The files dropped on a window (WM_DROPFILES), whose receiver finishes the
+// drop.
+using TDroppedFiles = TOwned<HDROP, &::DragFinish>;
 
 // A memory device context like `Like`'s; what is selected into it is
 // selected out again before it goes.
