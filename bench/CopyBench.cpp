@@ -1,13 +1,17 @@
 // The copy entries at 50 MB against a plain select-all + copy of the same
 // text area, offscreen: the Base64 text of a 50 MB picture (a PNG header,
 // then random bytes) in the text area, each copy ending when the clipboard
-// holds its offer, then again until a paste has its text (the plain copy
-// makes its text only then). Runs in turns; medians of seven; prints the
-// figures and their ratios, checks nothing.
+// holds its offer, then again until a paste has its text; and, apart, the
+// hand-over of the clipboard's UTF-8 bytes, as another program gets them.
+// The forms are copied as the window copies them (an offer read at the
+// paste, as the plain copy's is), and as they were written before, at once.
+// Runs in turns; medians of seven; prints the figures and their ratios,
+// checks nothing.
 //
 //   QT_QPA_PLATFORM=offscreen copy_bench
 #include <QApplication>
 #include <QClipboard>
+#include <QMimeData>
 #include <QString>
 #include <chrono>
 #include <cstdint>
@@ -17,6 +21,7 @@
 #include <vector>
 
 #include "Median.h"
+#include "app/qt/PictureTransfer.h"
 #include "coder/CoderMIME.h"
 #include "convert/PictureText.h"
 #include "memo/DocumentMemo.h"
@@ -46,7 +51,14 @@ platform::TMemoryStream Picture(std::size_t size) {
   return stream;
 }
 
-void CopyForm(const memo::TDocumentMemo& memo, convert::TCopyForm form) {
+void CopyForm(const memo::TDocumentMemo& memo, convert::TCopyForm form, TextBufferEdit& edit) {
+  const auto picture = convert::TPictureText::Of(memo.Text(), "");
+  if (picture) app::CopyToClipboard(*picture, form, edit);
+}
+
+// The forms as they were copied before: written whole at once, straight
+// into the clipboard's string.
+void CopyFormAtOnce(const memo::TDocumentMemo& memo, convert::TCopyForm form) {
   const auto picture = convert::TPictureText::Of(memo.Text(), "");
   if (!picture) return;
   QString text(static_cast<qsizetype>(picture->Length(form)), Qt::Uninitialized);
@@ -73,35 +85,34 @@ int main(int argc, char** argv) {
   struct Step {
     const char* name;
     std::function<void()> run;
-    std::vector<double> times;
-    std::vector<double> pasted;
+    std::vector<double> times = {};
+    std::vector<double> pasted = {};
+    std::vector<double> bytes = {};
   };
+  using convert::TCopyForm;
   std::vector<Step> steps = {
       {"select all + copy",
        [&] {
          edit.selectAll();
          edit.copy();
-       },
-       {},
-       {}},
-      {"copy as Data URI", [&] { CopyForm(memo, convert::TCopyForm::DataUri); }, {}, {}},
-      {"copy as CSS background",
-       [&] { CopyForm(memo, convert::TCopyForm::CssBackground); },
-       {},
-       {}},
-      {"copy as HTML image", [&] { CopyForm(memo, convert::TCopyForm::HtmlImage); }, {}, {}},
+       }},
+      {"copy as Data URI", [&] { CopyForm(memo, TCopyForm::DataUri, edit); }},
+      {"copy as CSS background", [&] { CopyForm(memo, TCopyForm::CssBackground, edit); }},
+      {"copy as HTML image", [&] { CopyForm(memo, TCopyForm::HtmlImage, edit); }},
+      {"Data URI, at once", [&] { CopyFormAtOnce(memo, TCopyForm::DataUri); }},
+      {"CSS background, at once", [&] { CopyFormAtOnce(memo, TCopyForm::CssBackground); }},
+      {"HTML image, at once", [&] { CopyFormAtOnce(memo, TCopyForm::HtmlImage); }},
       // Where a form's time goes: reading the text (is it Base64, of what
       // type and size), then writing the form into a buffer of its own.
-      {"  the text read", [&] { convert::TPictureText::Of(memo.Text(), ""); }, {}, {}},
+      {"  the text read", [&] { convert::TPictureText::Of(memo.Text(), ""); }},
       {"  the Data URI written",
        [&] {
          const auto picture = convert::TPictureText::Of(memo.Text(), "");
-         uri.assign(picture->Length(convert::TCopyForm::DataUri), u'\0');
-         picture->Write(convert::TCopyForm::DataUri, uri.data());
-       },
-       {},
-       {}},
+         uri.assign(picture->Length(TCopyForm::DataUri), u'\0');
+         picture->Write(TCopyForm::DataUri, uri.data());
+       }},
   };
+  const QString plainText = QStringLiteral("text/plain");
   for (int round = 0; round < 7; ++round) {
     for (Step& step : steps) {
       QGuiApplication::clipboard()->clear();
@@ -112,18 +123,25 @@ int main(int argc, char** argv) {
       step.times.push_back(MillisecondsSince(start));
       QGuiApplication::clipboard()->text().size();
       step.pasted.push_back(MillisecondsSince(start));
+      const Clock::time_point handing = Clock::now();
+      if (const QMimeData* data = QGuiApplication::clipboard()->mimeData())
+        data->data(plainText).size();
+      step.bytes.push_back(MillisecondsSince(handing));
     }
   }
   std::printf("50 MB picture, %lld characters in the text area (offscreen)\n",
               static_cast<long long>(memo.Text().size()));
   const double plain = bench::Median(steps[0].times);
   const double plainPasted = bench::Median(steps[0].pasted);
-  std::printf("  %-26s %10s %8s %12s %8s\n", "", "copied", "ratio", "and pasted", "ratio");
+  const double plainBytes = bench::Median(steps[0].bytes);
+  std::printf("  %-26s %10s %10s %12s %8s %12s %8s\n", "", "copied", "ratio", "and pasted", "ratio",
+              "as UTF-8", "ratio");
   for (Step& step : steps) {
     const double copied = bench::Median(step.times);
     const double pasted = bench::Median(step.pasted);
-    std::printf("  %-26s %7.2f ms %7.2fx %9.2f ms %7.2fx\n", step.name, copied, copied / plain,
-                pasted, pasted / plainPasted);
+    const double bytes = bench::Median(step.bytes);
+    std::printf("  %-26s %7.2f ms %9.2fx %9.2f ms %7.2fx %9.2f ms %7.2fx\n", step.name, copied,
+                copied / plain, pasted, pasted / plainPasted, bytes, bytes / plainBytes);
   }
   return 0;
 }

@@ -10,6 +10,16 @@
 
 namespace convert {
 
+namespace {
+
+// Where `Part`, a view into `Whole`, starts in it.
+std::size_t OffsetIn(platform::TTextView Whole, platform::TTextView Part) {
+  if (Whole.IsLatin1()) return static_cast<std::size_t>(Part.Bytes() - Whole.Bytes());
+  return static_cast<std::size_t>(Part.Units().data() - Whole.Units().data());
+}
+
+}  // namespace
+
 bool TPictureText::Holds(platform::TTextView AreaText) {
   return IsBase64(platform::Trim(AreaText));
 }
@@ -21,6 +31,7 @@ std::optional<TPictureText> TPictureText::Of(platform::TTextView AreaText,
   if (!IsBase64(trimmed, scan)) return std::nullopt;
   TPictureText text;
   text.FTrimmed = trimmed;
+  text.FTrimmedStart = OffsetIn(AreaText, trimmed);
   if (scan.Blanks != 0) text.FWithoutBlanks = WithoutBlanks(trimmed);
   const TBytesOfBase64 bytes(text.Base64());
   TPictureReader picture(bytes);

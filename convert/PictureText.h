@@ -34,17 +34,27 @@ class TPictureText {
   void Write(TCopyForm Form, char16_t* Out) const;
   std::u16string Text(TCopyForm Form) const;
 
- private:
-  TPictureText() = default;
+  // A form's pieces, for a copy that reads the text only when pasted: the
+  // text before the Base64, the Base64, and the text after it.
   std::string Prefix(TCopyForm Form) const;
   static std::string_view Suffix(TCopyForm Form);
-
   // The trimmed text, blanks left out: FTrimmed itself where it held none.
   platform::TTextView Base64() const {
     return FWithoutBlanks.empty() ? FTrimmed : platform::TTextView::Latin1(FWithoutBlanks);
   }
+  // Where Base64() starts in the area's text, while it is the area's own
+  // characters as they stand; none when blanks were left out.
+  std::optional<std::size_t> Base64Start() const {
+    if (!FWithoutBlanks.empty()) return std::nullopt;
+    return FTrimmedStart;
+  }
 
+ private:
+  TPictureText() = default;
+
+  // A view into the area's text, from FTrimmedStart on.
   platform::TTextView FTrimmed;
+  std::size_t FTrimmedStart = 0;
   std::string FWithoutBlanks;
   std::string_view FMediaType;
   std::optional<TPixelSize> FSize;

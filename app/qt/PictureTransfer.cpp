@@ -1,11 +1,12 @@
 #include "PictureTransfer.h"
 
 #include <QBuffer>
-#include <QClipboard>
-#include <QGuiApplication>
 #include <QImage>
 #include <QMimeData>
 #include <QUrl>
+#include <string_view>
+
+#include "textarea/qt/TextBufferEdit.h"
 
 namespace app {
 
@@ -30,11 +31,17 @@ std::optional<QByteArray> PastedPicture(const QMimeData* Data) {
   return bytes;
 }
 
-void CopyToClipboard(const convert::TPictureText& Picture, convert::TCopyForm Form) {
-  // Written once, straight into the clipboard's string.
-  QString text(static_cast<qsizetype>(Picture.Length(Form)), Qt::Uninitialized);
-  Picture.Write(Form, reinterpret_cast<char16_t*>(text.data()));
-  QGuiApplication::clipboard()->setText(text);
+void CopyToClipboard(const convert::TPictureText& Picture, convert::TCopyForm Form,
+                     TextBufferEdit& Area) {
+  const QString before = QString::fromStdString(Picture.Prefix(Form));
+  const std::string_view suffix = convert::TPictureText::Suffix(Form);
+  const QString after = QString::fromUtf8(suffix.data(), static_cast<qsizetype>(suffix.size()));
+  if (const auto start = Picture.Base64Start()) {
+    Area.copyRange(static_cast<qsizetype>(*start), static_cast<qsizetype>(Picture.Base64().size()),
+                   before, after);
+  } else {
+    Area.copyText(Picture.Base64(), before, after);
+  }
 }
 
 }  // namespace app

@@ -10,6 +10,7 @@
 #include "convert/PictureText.h"
 
 class QMimeData;
+class TextBufferEdit;
 
 namespace app {
 
@@ -21,7 +22,9 @@ QString DroppedFile(const QMimeData* Data);
 // bytes as offered, else its bitmap encoded as PNG.
 std::optional<QByteArray> PastedPicture(const QMimeData* Data);
 
-// Puts `Form` of the picture on the clipboard.
-void CopyToClipboard(const convert::TPictureText& Picture, convert::TCopyForm Form);
+// Puts `Form` of the picture read from `Area`'s text on the clipboard, as an
+// offer that reads the text only when pasted, as a plain copy does.
+void CopyToClipboard(const convert::TPictureText& Picture, convert::TCopyForm Form,
+                     TextBufferEdit& Area);
 
 }  // namespace app

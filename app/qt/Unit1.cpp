@@ -300,7 +300,7 @@ void TForm1::Button4Click() {
 
 void TForm1::Memo1CopyAs(convert::TCopyForm Form) {
   const auto picture = convert::TPictureText::Of(Memo1->Text(), FPictureFile);
-  if (picture) CopyToClipboard(*picture, Form);
+  if (picture) CopyToClipboard(*picture, Form, *Memo1->Widget());
 }
 
 void TForm1::Memo1PastePicture() {

@@ -195,6 +195,38 @@ TEST(PictureText, WritesTheThreeForms) {
             u"<img src=\"data:application/octet-stream;base64,AAECAwQF\" />");
 }
 
+// A copy read only when pasted is made of the pieces: they are the form,
+// and the Base64 is the area's own characters where no blank was left out.
+TEST(PictureText, ItsPiecesMakeTheFormAndPointIntoTheArea) {
+  struct Case {
+    std::string area;
+    std::optional<std::size_t> start;
+  };
+  const Case cases[] = {
+      {"AAECAwQF", 0},
+      {" \t\r\nAAECAwQF\r\n\r\n", 4},
+      {"AAEC\r\nAwQF\r\n", std::nullopt},
+      {"  AAEC AwQF", std::nullopt},
+  };
+  for (const Case& c : cases) {
+    const std::u16string wide = U16(c.area);
+    for (const platform::TTextView area :
+         {platform::TTextView(wide), platform::TTextView::Latin1(c.area)}) {
+      const auto picture = TPictureText::Of(area, "");
+      ASSERT_TRUE(picture) << c.area;
+      EXPECT_EQ(picture->Base64Start(), c.start) << c.area;
+      if (c.start) {
+        EXPECT_EQ(area.substr(*c.start, 8), picture->Base64());
+      }
+      for (auto form : {TCopyForm::DataUri, TCopyForm::CssBackground, TCopyForm::HtmlImage}) {
+        const std::u16string pieces = U16(picture->Prefix(form)) + picture->Base64().ToUtf16() +
+                                      U16(std::string(TPictureText::Suffix(form)));
+        EXPECT_EQ(pieces, picture->Text(form)) << c.area;
+      }
+    }
+  }
+}
+
 TEST(PictureText, ReadsASizeFarIntoTheText) {
   // A JPEG whose frame header follows 64 KiB of comments: the size is read
   // from the groups that hold it, wherever they lie.

@@ -32,8 +32,9 @@ key ctrl+a ctrl+c
 { base64 -w0 "$png"; printf '\r\n'; } >"$tmp/expected-text"
 wait_until "the picture's Base64 text in Memo1" 10 clipboard_equals "$tmp/expected-text"
 
-log "Ctrl+Shift+C copies the Data URI"
+log "Ctrl+Shift+C copies the Data URI, which is read only when pasted: edits after it are not in it"
 key ctrl+shift+c
+key ctrl+Home Delete Delete
 wait_until "the Data URI on the clipboard" 10 clipboard_equals "$tmp/uri"
 
 log "each form pasted back gives the picture's bytes"

@@ -69,6 +69,18 @@ class TextBufferEdit : public QAbstractScrollArea,
   // undoable edit; the caret ends after it.
   void insert(const QString& text);
 
+  // Puts `length` characters from `start` on the clipboard between `before`
+  // and `after`. As a plain copy, they are read only when pasted, and the
+  // paste gets them as they were now, whatever becomes of the text.
+  void copyRange(qsizetype start, qsizetype length, const QString& before, const QString& after) {
+    offers_.copy(textarea::TextRange{start, start + length}, before, after);
+  }
+  // Puts a copy of `characters` on the clipboard between `before` and
+  // `after`: for what the text holds only in another form.
+  void copyText(textarea::TextView characters, const QString& before, const QString& after) {
+    offers_.copy(characters, before, after);
+  }
+
   // Visual rows of the text, all of them laid out first.
   qsizetype rowCount() const { return view_.rowCount(); }
   // Whether every row is laid out: a long text is laid out first as far as

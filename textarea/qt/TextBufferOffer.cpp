@@ -4,6 +4,7 @@
 #include <QGuiApplication>
 #include <QTimer>
 #include <algorithm>
+#include <utility>
 
 #include "textarea/qt/TextBufferString.h"
 
@@ -20,15 +21,38 @@ TextView piece(TextView text, TextIndex start, TextIndex end) {
   return text.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(end - start));
 }
 
+// The text handed over, written once into a string of the whole length.
+QString stringOf(const QString& before, TextView text, const QString& after) {
+  if (before.isEmpty() && after.isEmpty()) return toQString(text);
+  QString whole;
+  whole.reserve(before.size() + static_cast<qsizetype>(text.size()) + after.size());
+  whole.append(before);
+  if (text.IsLatin1()) {
+    whole.append(QLatin1String(reinterpret_cast<const char*>(text.Bytes()),
+                               static_cast<qsizetype>(text.size())));
+  } else {
+    whole.append(QStringView(text.Units().data(), static_cast<qsizetype>(text.size())));
+  }
+  whole.append(after);
+  return whole;
+}
+
 // The bytes other programs get: UTF-8, which a text of ASCII alone already
-// is, as a big picture's Base64 text is.
-QByteArray utf8Of(TextView text) {
+// is, as a big picture's Base64 text is. Written once, into a block of the
+// whole length.
+QByteArray utf8Of(const QString& before, TextView text, const QString& after) {
   if (text.IsLatin1() && std::all_of(text.Bytes(), text.Bytes() + text.size(),
                                      [](std::uint8_t byte) { return byte < 0x80; })) {
-    return QByteArray(reinterpret_cast<const char*>(text.Bytes()),
-                      static_cast<qsizetype>(text.size()));
+    const QByteArray head = before.toUtf8();
+    const QByteArray tail = after.toUtf8();
+    QByteArray bytes;
+    bytes.reserve(head.size() + static_cast<qsizetype>(text.size()) + tail.size());
+    bytes.append(head);
+    bytes.append(reinterpret_cast<const char*>(text.Bytes()), static_cast<qsizetype>(text.size()));
+    bytes.append(tail);
+    return bytes;
   }
-  return toQString(text).toUtf8();
+  return stringOf(before, text, after).toUtf8();
 }
 
 }  // namespace
@@ -37,6 +61,21 @@ TextBufferOffer::TextBufferOffer(const textarea::TextDocument& document, Kind ki
     : document_(&document), kind_(kind) {
   if (document.hasSelection()) range_ = document.selection();
 }
+
+TextBufferOffer::TextBufferOffer(const textarea::TextDocument& document, TextRange range,
+                                 QString before, QString after)
+    : document_(&document),
+      kind_(Kind::Copy),
+      range_(range),
+      before_(std::move(before)),
+      after_(std::move(after)) {}
+
+TextBufferOffer::TextBufferOffer(TextStorage text, QString before, QString after)
+    : document_(nullptr),
+      kind_(Kind::Copy),
+      kept_(std::move(text)),
+      before_(std::move(before)),
+      after_(std::move(after)) {}
 
 bool TextBufferOffer::offers() const { return kept_ || range_; }
 
@@ -105,8 +144,8 @@ bool TextBufferOffer::hasFormat(const QString& type) const {
 
 QVariant TextBufferOffer::retrieveData(const QString& type, QMetaType as) const {
   if (!hasFormat(type)) return {};
-  if (as.id() == QMetaType::QByteArray) return utf8Of(text());
-  return toQString(text());
+  if (as.id() == QMetaType::QByteArray) return utf8Of(before_, text(), after_);
+  return stringOf(before_, text(), after_);
 }
 
 TextBufferOffers::~TextBufferOffers() {
@@ -124,6 +163,16 @@ void TextBufferOffers::offerPrimarySelection() {
 void TextBufferOffers::copy() {
   if (!document_.hasSelection()) return;
   copy_ = new TextBufferOffer(document_, TextBufferOffer::Kind::Copy);
+  QGuiApplication::clipboard()->setMimeData(copy_);
+}
+
+void TextBufferOffers::copy(TextRange range, const QString& before, const QString& after) {
+  copy_ = new TextBufferOffer(document_, range, before, after);
+  QGuiApplication::clipboard()->setMimeData(copy_);
+}
+
+void TextBufferOffers::copy(TextView text, const QString& before, const QString& after) {
+  copy_ = new TextBufferOffer(TextStorage(text), before, after);
   QGuiApplication::clipboard()->setMimeData(copy_);
 }
 

@@ -26,11 +26,19 @@ class TextBufferOffer final : public QMimeData {
     Copy,
   };
 
+  // The selection, as `kind` offers it.
   TextBufferOffer(const textarea::TextDocument& document, Kind kind);
+  // A copy of `range`, handed over between `before` and `after`.
+  TextBufferOffer(const textarea::TextDocument& document, textarea::TextRange range, QString before,
+                  QString after);
+  // A copy of characters already its own, handed over between `before` and
+  // `after`.
+  TextBufferOffer(textarea::TextStorage text, QString before, QString after);
 
   // Whether there is text to hand over.
   bool offers() const;
-  // The text handed over now; empty when none.
+  // The offered characters as they are now, without what goes before and
+  // after them; empty when none.
   textarea::TextView text() const;
 
   // The document's changes, as its observer is told of them.
@@ -59,6 +67,9 @@ class TextBufferOffer final : public QMimeData {
   std::optional<textarea::TextRange> range_;
   // A copy's own characters, once the document's have changed.
   std::optional<textarea::TextStorage> kept_;
+  // What a copy hands over before and after its characters.
+  QString before_;
+  QString after_;
 };
 
 // The offers one area has made, which follow its document's edits for as
@@ -74,6 +85,10 @@ class TextBufferOffers {
   void offerPrimarySelection();
   // Puts the selection on the clipboard.
   void copy();
+  // Puts `range` on the clipboard, between `before` and `after`.
+  void copy(textarea::TextRange range, const QString& before, const QString& after);
+  // Puts a copy of `text` on the clipboard, between `before` and `after`.
+  void copy(textarea::TextView text, const QString& before, const QString& after);
   // The selection, to be dragged: the drag owns it.
   QMimeData* dragData();
 

@@ -58,6 +58,8 @@ class PictureTransferTest : public QObject {
   void theMenuOffersTheEntriesWhileTheTextIsBase64_data();
   void theMenuOffersTheEntriesWhileTheTextIsBase64();
   void eachEntryCopiesItsForm();
+  void aCopiedFormOutlivesTheEdits_data();
+  void aCopiedFormOutlivesTheEdits();
   void controlShiftCCopiesTheDataUri();
   void aPictureOnTheClipboardIsPasted_data();
   void aPictureOnTheClipboardIsPasted();
@@ -163,6 +165,78 @@ void PictureTransferTest::eachEntryCopiesItsForm() {
   QCOMPARE(QGuiApplication::clipboard()->text(),
            QStringLiteral("<img width=\"2\" height=\"1\" src=\"") + uri + QStringLiteral("\" />"));
   QCOMPARE(Memo()->text(), Base64Line(png));  // the area keeps its text
+}
+
+// A form is read from Memo1 only when pasted, as a plain copy is; whatever
+// becomes of Memo1 between, the paste gets the form as it was copied.
+void PictureTransferTest::aCopiedFormOutlivesTheEdits_data() {
+  QTest::addColumn<QString>("text");
+  QTest::addColumn<QString>("entry");
+  QTest::addColumn<QString>("edit");
+  QTest::addColumn<QString>("expected");
+  const QByteArray png = SmallPng();
+  const QString base64 = QString::fromLatin1(png.toBase64());
+  QString lines;
+  for (qsizetype at = 0; at < base64.size(); at += 16)
+    lines += base64.mid(at, 16) + QStringLiteral("\r\n");
+  const std::pair<const char*, QString> texts[] = {
+      {"one line", Base64Line(png)},
+      {"blanks around", QStringLiteral(" \t\r\n") + base64 + QStringLiteral("\r\n \r\n")},
+      {"in lines", lines},
+  };
+  const QString uri = DataUri(png, "image/png");
+  const std::pair<const char*, QString> forms[] = {
+      {"CopyAsDataUri", uri},
+      {"CopyAsCssBackground",
+       QStringLiteral("background-image: url(\"") + uri + QStringLiteral("\");")},
+      {"CopyAsHtmlImage",
+       QStringLiteral("<img width=\"2\" height=\"1\" src=\"") + uri + QStringLiteral("\" />")},
+  };
+  for (const char* edit :
+       {"none", "typed before", "typed inside", "typed after", "all deleted", "set", "closed"})
+    for (const auto& [name, text] : texts)
+      for (const auto& [entry, form] : forms)
+        QTest::addRow("%s, %s, %s", edit, name, entry)
+            << text << QString::fromLatin1(entry) << QString::fromLatin1(edit) << form;
+}
+
+void PictureTransferTest::aCopiedFormOutlivesTheEdits() {
+  QFETCH(QString, text);
+  QFETCH(QString, entry);
+  QFETCH(QString, edit);
+  QFETCH(QString, expected);
+  Memo()->setText(text);
+  MenuEntries(entry);
+  Memo()->setFocus();
+  if (edit == QLatin1String("typed before")) {
+    Memo()->setCursorPosition(0);
+    QTest::keyClicks(Memo(), QStringLiteral("x"));
+  } else if (edit == QLatin1String("typed inside")) {
+    Memo()->setCursorPosition(20);
+    QTest::keyClicks(Memo(), QStringLiteral("x"));
+  } else if (edit == QLatin1String("typed after")) {
+    Memo()->setCursorPosition(static_cast<int>(text.size()));
+    QTest::keyClicks(Memo(), QStringLiteral("x"));
+  } else if (edit == QLatin1String("all deleted")) {
+    QTest::keyClick(Memo(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(Memo(), Qt::Key_Delete);
+    QCOMPARE(Memo()->text(), QString());
+  } else if (edit == QLatin1String("set")) {
+    Memo()->setText(QStringLiteral("other"));
+  } else if (edit == QLatin1String("closed")) {
+    delete form;
+    form = app::Form1 = nullptr;
+  }
+  const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+  QCOMPARE(data->text(), expected);
+  QCOMPARE(data->data(QStringLiteral("text/plain")), expected.toUtf8());
+  if (form == nullptr) return;
+  // A cut puts its own text there instead, and the form's offer goes.
+  Memo()->setText(QStringLiteral("cut me"));
+  Memo()->setSelection(0, 3);
+  QTest::keyClick(Memo(), Qt::Key_X, Qt::ControlModifier);
+  QTest::keyClicks(Memo(), QStringLiteral("y"));
+  QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("cut"));
 }
 
 void PictureTransferTest::controlShiftCCopiesTheDataUri() {

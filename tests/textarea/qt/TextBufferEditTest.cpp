@@ -664,39 +664,60 @@ void TextBufferEditTest::copyOfAllCopiesTheWholeText() {
 }
 
 // A copy is read from the text only when pasted; whatever happens to the
-// text between, what is pasted is what was copied.
+// text between, what is pasted is what was copied: the selection, a range
+// between a text before and after it, or characters copied at once.
 void TextBufferEditTest::copyKeepsWhatWasCopied_data() {
+  QTest::addColumn<QString>("how");  // "selection", "range" or "own"
   QTest::addColumn<QString>("text");
   QTest::addColumn<QList<int>>("edits");  // position, length, inserted: "x" repeated
   QTest::addColumn<QString>("expected");  // the text after the edits
+  const auto row = [](const char* name, const QString& text, const QList<int>& edits,
+                      const QString& expected) {
+    for (const char* how : {"selection", "range", "own"}) {
+      QTest::addRow("%s, %s", name, how) << QString::fromLatin1(how) << text << edits << expected;
+    }
+  };
   // "3456" of "0123456789" is copied.
   const QString digits = QStringLiteral("0123456789");
-  QTest::newRow("no edit") << digits << QList<int>{} << digits;
-  QTest::newRow("before it") << digits << QList<int>{0, 1, 2} << "xx123456789";
-  QTest::newRow("at its start") << digits << QList<int>{3, 0, 1} << "012x3456789";
-  QTest::newRow("at its end") << digits << QList<int>{7, 0, 1} << "0123456x789";
-  QTest::newRow("after it") << digits << QList<int>{8, 2, 0} << "01234567";
-  QTest::newRow("inside it") << digits << QList<int>{5, 0, 2} << "01234xx56789";
-  QTest::newRow("over its start") << digits << QList<int>{1, 4, 1} << "0x56789";
-  QTest::newRow("over its end") << digits << QList<int>{5, 4, 0} << "012349";
-  QTest::newRow("around it") << digits << QList<int>{2, 6, 1} << "01x89";
-  QTest::newRow("exactly it") << digits << QList<int>{3, 4, 3} << "012xxx789";
-  QTest::newRow("moved, then inside it") << digits << QList<int>{0, 0, 2, 6, 1, 0} << "xx012356789";
-  QTest::newRow("inside it, then before it") << digits << QList<int>{4, 1, 0, 0, 3, 0} << "356789";
-  QTest::newRow("Latin-1 beyond ASCII") << QStringLiteral("012\u00EA456\u00E989") << QList<int>{}
-                                        << QStringLiteral("012\u00EA456\u00E989");
-  QTest::newRow("wide, inside it") << QStringLiteral("012\u4E2D45\u00E9789") << QList<int>{4, 1, 0}
-                                   << QStringLiteral("012\u4E2D5\u00E9789");
+  row("no edit", digits, {}, digits);
+  row("before it", digits, {0, 1, 2}, "xx123456789");
+  row("at its start", digits, {3, 0, 1}, "012x3456789");
+  row("at its end", digits, {7, 0, 1}, "0123456x789");
+  row("after it", digits, {8, 2, 0}, "01234567");
+  row("inside it", digits, {5, 0, 2}, "01234xx56789");
+  row("over its start", digits, {1, 4, 1}, "0x56789");
+  row("over its end", digits, {5, 4, 0}, "012349");
+  row("around it", digits, {2, 6, 1}, "01x89");
+  row("exactly it", digits, {3, 4, 3}, "012xxx789");
+  row("moved, then inside it", digits, {0, 0, 2, 6, 1, 0}, "xx012356789");
+  row("inside it, then before it", digits, {4, 1, 0, 0, 3, 0}, "356789");
+  row("Latin-1 beyond ASCII", QStringLiteral("012\u00EA456\u00E989"), {},
+      QStringLiteral("012\u00EA456\u00E989"));
+  row("wide, inside it", QStringLiteral("012\u4E2D45\u00E9789"), {4, 1, 0},
+      QStringLiteral("012\u4E2D5\u00E9789"));
 }
 
 void TextBufferEditTest::copyKeepsWhatWasCopied() {
+  QFETCH(QString, how);
   QFETCH(QString, text);
   QFETCH(QList<int>, edits);
   QFETCH(QString, expected);
   edit_->setText(text);
-  edit_->setSelection(3, 4);
-  const QString copied = edit_->selectedText();
-  edit_->copy();
+  const QString before = QStringLiteral("<\u00E9 ");
+  const QString after = QStringLiteral(" \u4E2D>");
+  QString copied = text.mid(3, 4);
+  if (how == QLatin1String("selection")) {
+    edit_->setSelection(3, 4);
+    edit_->copy();
+  } else {
+    if (how == QLatin1String("range")) {
+      edit_->copyRange(3, 4, before, after);
+    } else {
+      edit_->copyText(viewOf(copied), before, after);
+    }
+    copied = before + copied + after;
+    QVERIFY(!edit_->hasSelectedText());  // the area's own selection is left alone
+  }
   for (qsizetype i = 0; i < edits.size(); i += 3) {
     const QString inserted(edits[i + 2], u'x');
     edit_->document().replace(edits[i], edits[i + 1], viewOf(inserted), textarea::EditKind::Other);
