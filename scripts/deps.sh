@@ -32,8 +32,9 @@ as_root=()
 # The Windows builds and their tests (scripts/test-windows.sh): mingw-w64's
 # compilers, GoogleTest's source to build for them, and Wine to run the
 # tests, 64-bit and 32-bit; Wine's 32-bit half needs the i386 architecture.
+# Python's Xlib drops files on the window from X, as a file manager does.
 if [ "${QUENDEREL_WINDOWS:-}" = 1 ]; then
-  packages+=(googletest g++-mingw-w64-x86-64 wine64 g++-mingw-w64-i686 wine32:i386)
+  packages+=(googletest g++-mingw-w64-x86-64 wine64 g++-mingw-w64-i686 wine32:i386 python3-xlib)
   if ! dpkg --print-foreign-architectures | grep -qx i386; then
     "${as_root[@]}" dpkg --add-architecture i386
   fi

@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # Drives the Windows program under Wine as a user would: a private X server
 # with a window manager (JWM, for Alt+F4), a Wine prefix made for the run,
-# real key presses (XTEST, through xdotool) and the text read back through
-# the X clipboard. The browser is caught by a recording xdg-open (Wine's
-# winebrowser hands web addresses to it), the file manager by a stand-in
-# explorer.exe in the prefix that records its command line; a probe in the
-# prefix reads the error box's text, which no X tool can. The program is
-# the one handed out: unpacked from its zip, which holds it and README.txt.
+# real key presses (XTEST, through xdotool), files dropped from X (XDND,
+# through xdnd-drop.py) and the text read back through the X clipboard. The
+# browser is caught by a recording xdg-open (Wine's winebrowser hands web
+# addresses to it), the file manager by a stand-in explorer.exe in the
+# prefix that records its command line; a probe in the prefix reads the
+# error box's text, which no X tool can. The program is the one handed
+# out: unpacked from its zip, which holds it and README.txt.
 #
 #   run-e2e-windows.sh WINE QUENDEREL.ZIP EXPLORER_STAND_IN.EXE WINDOW_TEXT_PROBE.EXE
 set -euo pipefail
@@ -28,6 +29,8 @@ grep -q $'\r$' "$unpacked/README.txt" && ! grep -qv $'\r$' "$unpacked/README.txt
   exit 1
 }
 needed=(jwm xprop)
+/usr/bin/python3 -c 'import Xlib' 2>/dev/null ||
+  { echo "e2e: Python's Xlib is missing (scripts/deps.sh installs python3-xlib)" >&2; exit 2; }
 source "$(dirname "$0")/lib.sh" "$unpacked/quenderel.exe"
 rm -rf "$unpacked"
 wineserver=$(dirname "$wine")/wineserver
@@ -226,6 +229,18 @@ folder=$(z_path "$run_dir")
 expected_request="\"C:\\windows\\explorer.exe\" \"$folder\""
 got=$(head -n1 "$requests" | tr -d '\r')
 [ "$got" = "$expected_request" ] || fail "explorer.exe was started as '$got', expected '$expected_request'"
+
+log "files dropped from X on Memo1: the first one's Base64 text; Exit takes no files"
+dropped="$tmp/pictures/拖放的 picture.gif"
+printf 'GIF89a' >"$dropped"
+# The window's own X window is its client area, framed by the window manager.
+eval "$(xdotool getwindowgeometry --shell "$main")"
+drop() { /usr/bin/python3 "$here/xdnd-drop.py" "$main" $((X + $1)) $((Y + $2)) "${@:3}"; }
+memo1_holds() { read_window Orvanta1.0.20150410 && grep -Fxq "QuenderelTextBuffer: $1\r\n" "$tmp/controls"; }
+drop 270 120 "$dropped" "$chosen" || fail "the window refused the files on Memo1"
+wait_until "the dropped file's Base64 text in Memo1" 10 memo1_holds "$(base64 -w0 "$dropped")"
+! drop 484 281 "$chosen" 2>/dev/null || fail "Exit took a file"
+memo1_holds "$(base64 -w0 "$dropped")" || fail "a file refused by Exit changed Memo1"
 
 log "Alt+F4 closes the window and the program ends with 0"
 close_with_key alt+F4
