@@ -9,6 +9,7 @@
 
 #include "design/Window.h"
 #include "memo/DocumentMemo.h"
+#include "textarea/win32/TextBufferWindow.h"
 
 namespace win32app {
 
@@ -17,6 +18,8 @@ class TTextAreaWindow : public memo::TDocumentMemo {
   // `Handle` is a window of the text area's class, whose document this is.
   explicit TTextAreaWindow(HWND Handle);
   HWND Handle() const { return FHandle; }
+  // The text area's window itself: its menu and its clipboard.
+  textarea::TextBufferWindow& Area() const { return *textarea::TextBufferWindow::of(FHandle); }
 
  private:
   HWND FHandle;

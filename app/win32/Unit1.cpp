@@ -15,6 +15,7 @@
 #include "app/win32/StyleManager.h"
 #include "convert/PictureToText.h"
 #include "convert/TextToPicture.h"
+#include "design/MemoMenu.h"
 #include "design/Product.h"
 #include "platform/MemoryStream.h"
 
@@ -130,6 +131,7 @@ void TForm1::BuildControls() {
   // hands a drop on Memo1, the frame or a button to the nearest window up
   // that accepts files.
   ::DragAcceptFiles(TabSheet1, TRUE);
+  Memo1->Area().setMenuEntries([this] { return Memo1MenuEntries(); });
   TabCtrl_SetCurSel(PageControl1, 0);
   ShowActivePage();
   // The first control in the keyboard order gets the focus at the first
@@ -249,6 +251,13 @@ bool TForm1::DialogKey(const MSG& Message) {
         return false;
       Guarded([this] { Memo1PastePicture(); });
       return true;
+    case 'C':
+      // Ctrl+Shift+C in Memo1 copies its Data URI.
+      if (Message.hwnd != Memo1->Handle() || ::GetKeyState(VK_CONTROL) >= 0 ||
+          ::GetKeyState(VK_SHIFT) >= 0 || ::GetKeyState(VK_MENU) < 0)
+        return false;
+      Guarded([this] { Memo1CopyAs(convert::TCopyForm::DataUri); });
+      return true;
     default:
       return false;
   }
@@ -323,6 +332,32 @@ void TForm1::EncodePicture(const std::string& FileName) {
   convert::TGivenFile chosen(FileName);
   convert::PictureToText(chosen, *Memo1, this);
   FPictureFile = FileName;
+}
+
+void TForm1::Memo1CopyAs(convert::TCopyForm Form) {
+  const auto picture = convert::TPictureText::Of(Memo1->Text(), FPictureFile);
+  if (!picture) return;
+  const std::string prefix = picture->Prefix(Form);
+  Memo1->Area().copyText(platform::TTextView::Latin1(prefix), picture->Base64(),
+                         platform::TTextView::Latin1(convert::TPictureText::Suffix(Form)));
+}
+
+std::vector<textarea::TextBufferWindow::MenuEntry> TForm1::Memo1MenuEntries() {
+  const bool picture = convert::TPictureText::Holds(Memo1->Text());
+  const auto copyAs = [this, picture](const design::MenuEntry& Entry, convert::TCopyForm Form,
+                                      std::u16string_view Shortcut = {}) {
+    std::u16string caption(Entry.text);
+    if (!Shortcut.empty()) (caption += u'\t') += Shortcut;
+    return textarea::TextBufferWindow::MenuEntry{std::move(caption), picture, [this, Form] {
+                                                   Guarded([this, Form] { Memo1CopyAs(Form); });
+                                                 }};
+  };
+  return {copyAs(design::kCopyAsDataUri, convert::TCopyForm::DataUri, u"Ctrl+Shift+C"),
+          copyAs(design::kCopyAsCssBackground, convert::TCopyForm::CssBackground),
+          copyAs(design::kCopyAsHtmlImage, convert::TCopyForm::HtmlImage),
+          {std::u16string(design::kPastePicture.text),
+           !Memo1->Area().isReadOnly() && ClipboardHoldsPicture(),
+           [this] { Guarded([this] { Memo1PastePicture(); }); }}};
 }
 
 LRESULT CALLBACK TForm1::WindowProc(HWND Window, UINT Message, WPARAM W, LPARAM L) {

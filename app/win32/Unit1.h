@@ -14,6 +14,7 @@
 #include "app/win32/OpenPictureDialog.h"
 #include "app/win32/Shell.h"
 #include "app/win32/TextAreaWindow.h"
+#include "convert/PictureText.h"
 #include "design/Window.h"
 #include "platform/win32/Handles.h"
 
@@ -65,6 +66,9 @@ class TForm1 : public TForm {
   // Memo1 takes the Base64 text of the file picked in the dialog or dropped
   // on the converter page.
   void EncodePicture(const std::string& FileName);
+  // Puts `Form` of Memo1's picture text on the clipboard; nothing when its
+  // text is not Base64.
+  void Memo1CopyAs(convert::TCopyForm Form);
 
  private:
   static LRESULT CALLBACK WindowProc(HWND Window, UINT Message, WPARAM W, LPARAM L);
@@ -80,6 +84,9 @@ class TForm1 : public TForm {
   void ShowActivePage();
   // Moves the focus along the design's keyboard order.
   void SelectNext(bool Forward);
+  // What Memo1's menu adds to the system's edit entries, enabled as things
+  // are when it opens.
+  std::vector<textarea::TextBufferWindow::MenuEntry> Memo1MenuEntries();
 
   void OnCommand(HWND Control, UINT Code);
   LRESULT OnNotify(const NMHDR& Header);

@@ -5,9 +5,11 @@
 
 #include <windows.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "textarea/core/TextBufferView.h"
 #include "textarea/win32/TextBufferFont.h"
@@ -68,6 +70,25 @@ class TextBufferWindow final : private TextDocumentObserver, private TextBufferH
   // Whether every row is laid out: a long text is laid out first as far as
   // the window shows it, the rest while the window is idle.
   bool isLaidOut() const { return view_.isLaidOut(); }
+
+  // An entry the area's owner adds to its context menu, below the system's
+  // edit entries: its caption (with a shortcut's name after a tab, as menus
+  // show it), whether it can act now, and what it does.
+  struct MenuEntry {
+    std::u16string caption;
+    bool enabled = true;
+    std::function<void()> action;
+  };
+  // Asked for the owner's entries each time the menu opens, so that each is
+  // enabled as things are then.
+  using MenuEntries = std::function<std::vector<MenuEntry>()>;
+  void setMenuEntries(MenuEntries entries) { menuEntries_ = std::move(entries); }
+
+  // Puts `prefix`, `text` and `suffix`, one after the other, on the
+  // clipboard as they are now, as the area's own copy does: `text` (which
+  // may lie in the document) is kept apart in its compact form and the
+  // clipboard's UTF-16 is written only when a program asks for it.
+  void copyText(TextView prefix, TextView text, TextView suffix);
 
  private:
   explicit TextBufferWindow(HWND window);
@@ -134,7 +155,12 @@ class TextBufferWindow final : private TextDocumentObserver, private TextBufferH
   std::unique_ptr<TextBufferFont> font_;
   TextBufferView view_;
   wchar_t pendingHigh_ = 0;  // the first half of a pair typed in two messages
-  TextStorage copied_;       // the text on the clipboard until it is asked for
+  // The text on the clipboard until it is asked for: copied_ between the
+  // two others.
+  std::u16string copiedPrefix_;
+  TextStorage copied_;
+  std::u16string copiedSuffix_;
+  MenuEntries menuEntries_;
   // Where the caret and the selection's other end were last told to be,
   // and whether an edit is under way, which tells of its caret itself.
   TextIndex reportedCursor_ = 0;

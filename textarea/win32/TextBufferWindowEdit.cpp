@@ -24,6 +24,10 @@ constexpr std::pair<UINT, Command> kMenuCommands[] = {
     {WM_PASTE, Command::Paste}, {WM_CLEAR, Command::Clear}, {EM_SETSEL, Command::SelectAll},
 };
 
+// The owner's entries take the commands from here on, clear of the edit
+// control's, which are the messages they send.
+constexpr UINT kFirstOwnerEntry = 0x8000;
+
 Command menuCommand(UINT id) {
   const auto found = std::find_if(std::begin(kMenuCommands), std::end(kMenuCommands),
                                   [&](const auto& entry) { return entry.first == id; });
@@ -55,6 +59,17 @@ platform::TMenu ownEditMenu() {
   AppendMenuW(popup, MF_STRING, EM_SETSEL, L"Select &All");
   AppendMenuW(menu.get(), MF_POPUP, reinterpret_cast<UINT_PTR>(popup), L"");
   return menu;
+}
+
+// The owner's entries, below a separator.
+void addOwnerEntries(HMENU popup, const std::vector<TextBufferWindow::MenuEntry>& entries) {
+  if (entries.empty()) return;
+  AppendMenuW(popup, MF_SEPARATOR, 0, nullptr);
+  UINT id = kFirstOwnerEntry;
+  for (const TextBufferWindow::MenuEntry& entry : entries) {
+    AppendMenuW(popup, MF_STRING | (entry.enabled && entry.action ? MF_ENABLED : MF_GRAYED), id++,
+                reinterpret_cast<const wchar_t*>(entry.caption.c_str()));
+  }
 }
 
 }  // namespace
@@ -132,33 +147,42 @@ LRESULT TextBufferWindow::onClipboard(UINT message, WPARAM wParam) {
       break;
     }
     default:  // WM_DESTROYCLIPBOARD
+      copiedPrefix_.clear();
       copied_ = TextStorage();
+      copiedSuffix_.clear();
       break;
   }
   return 0;
 }
 
-void TextBufferWindow::copySelection() {
+void TextBufferWindow::copySelection() { copyText({}, document().selectedText(), {}); }
+
+void TextBufferWindow::copyText(TextView prefix, TextView text, TextView suffix) {
   const platform::TOpenClipboard clipboard(window_);
   if (!clipboard.IsOpen()) return;
   // The text is handed over only when a program asks for it (delayed
   // rendering): a big picture's text, in its compact form, is kept until
   // then, and turned into the clipboard's UTF-16 once, by whoever pastes.
   EmptyClipboard();
-  copied_ = TextStorage(document().selectedText());
+  copiedPrefix_ = prefix.ToUtf16();
+  copied_ = TextStorage(text);
+  copiedSuffix_ = suffix.ToUtf16();
   SetClipboardData(CF_UNICODETEXT, nullptr);
 }
 
 void TextBufferWindow::renderCopy() {
-  if (copied_.empty()) return;
   const TextView text = copied_.view();
-  platform::TGlobalMemory block(GlobalAlloc(GMEM_MOVEABLE, (text.size() + 1) * sizeof(wchar_t)));
+  const std::size_t size = copiedPrefix_.size() + text.size() + copiedSuffix_.size();
+  if (size == 0) return;
+  platform::TGlobalMemory block(GlobalAlloc(GMEM_MOVEABLE, (size + 1) * sizeof(wchar_t)));
   if (block == nullptr) return;
   {
     const platform::TGlobalLock<char16_t> units(block.get());
     if (units.Units() == nullptr) return;
-    text.CopyUtf16(units.Units());
-    units.Units()[text.size()] = u'\0';
+    char16_t* out = std::copy(copiedPrefix_.begin(), copiedPrefix_.end(), units.Units());
+    text.CopyUtf16(out);
+    out = std::copy(copiedSuffix_.begin(), copiedSuffix_.end(), out + text.size());
+    *out = u'\0';
   }
   // Once set, the block is the clipboard's.
   if (SetClipboardData(CF_UNICODETEXT, block.get()) != nullptr) block.release();
@@ -190,21 +214,34 @@ LRESULT TextBufferWindow::onContextMenu(POINT screen) {
   platform::TMenu menu = systemEditMenu();
   if (menu == nullptr) menu = ownEditMenu();
   HMENU popup = GetSubMenu(menu.get(), 0);
-  // Entries of the system's menu this area has no use for stay out; the
-  // others are enabled where their command can run.
+  // Entries of the system's menu this area has no use for stay out, and so
+  // do the separators they leave doubled or last; the others are enabled
+  // where their command can run.
+  bool separatorBelow = true;
   for (int i = GetMenuItemCount(popup) - 1; i >= 0; --i) {
     const UINT id = GetMenuItemID(popup, i);
     const Command command = menuCommand(id);
-    if (id == static_cast<UINT>(-1) || (id != 0 && command == Command::None)) {
+    const bool separator = id == 0;
+    if (id == static_cast<UINT>(-1) || (!separator && command == Command::None) ||
+        (separator && separatorBelow)) {
       DeleteMenu(popup, static_cast<UINT>(i), MF_BYPOSITION);
-    } else if (id != 0) {
+      continue;
+    }
+    if (!separator) {
       EnableMenuItem(popup, id, MF_BYCOMMAND | (view_.canDo(command) ? MF_ENABLED : MF_GRAYED));
     }
+    separatorBelow = separator;
   }
+  const std::vector<MenuEntry> entries = menuEntries_ ? menuEntries_() : std::vector<MenuEntry>();
+  addOwnerEntries(popup, entries);
   const UINT chosen =
       static_cast<UINT>(TrackPopupMenu(popup, TPM_RETURNCMD | TPM_RIGHTBUTTON | TPM_NONOTIFY,
                                        screen.x, screen.y, 0, window_, nullptr));
-  if (chosen != 0) view_.command(menuCommand(chosen));
+  if (chosen >= kFirstOwnerEntry && chosen - kFirstOwnerEntry < entries.size()) {
+    if (const auto& action = entries[chosen - kFirstOwnerEntry].action) action();
+  } else if (chosen != 0) {
+    view_.command(menuCommand(chosen));
+  }
   return 0;
 }
 
