@@ -8,6 +8,7 @@ silent.
 
     xdnd-drop.py WINDOW X Y FILE...
 """
+import os
 import sys
 import time
 import urllib.parse
@@ -20,7 +21,8 @@ TIMEOUT_SECONDS = 20
 
 def main():
     target_id, x, y = int(sys.argv[1], 0), int(sys.argv[2]), int(sys.argv[3])
-    uris = "".join("file://" + urllib.parse.quote(path) + "\r\n" for path in sys.argv[4:])
+    uris = "".join("file://" + urllib.parse.quote(os.path.abspath(path)) + "\r\n"
+                   for path in sys.argv[4:])
     screen = display.Display()
     atom = lambda name: screen.intern_atom(name)
     uri_list, selection = atom("text/uri-list"), atom("XdndSelection")
