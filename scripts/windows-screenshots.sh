@@ -4,8 +4,10 @@
 # prefix of its own for each scale, the window font (Tahoma) mapped to
 # WenQuanYi Micro Hei so that the Chinese shows, as in the end-to-end test.
 # Writes DIR/windows.png at 96 pixels per inch and DIR/windows@2x.png at 192
-# (the prefix's LogPixels). Needs ImageMagick (import, convert) besides what
-# scripts/deps.sh installs with QUENDEREL_WINDOWS=1.
+# (the prefix's LogPixels), and DIR/windows-menu.png and windows-menu@2x.png:
+# Memo1's menu over the text of a picture dropped on Memo1 from X. Needs
+# ImageMagick (import, convert) besides what scripts/deps.sh installs with
+# QUENDEREL_WINDOWS=1.
 #
 #   scripts/windows-screenshots.sh DIR QUENDEREL.EXE
 set -euo pipefail
@@ -50,10 +52,54 @@ app_env() {
 # The window manager's frame around the program's window.
 frame_of() { xwininfo -tree -id "$1" | sed -n 's/^ *Parent window id: \(0x[0-9a-f]*\).*/\1/p'; }
 
-# Starts the program, captures its framed window once it is drawn, and ends
-# the prefix's programs.
+# The box on the screen that holds the windows given, as WxH+X+Y.
+box_of() {
+  local left=100000 top=100000 right=0 bottom=0 window info x y w h
+  for window in "$@"; do
+    info=$(xwininfo -id "$window")
+    x=$(sed -n 's/.*Absolute upper-left X: *//p' <<<"$info")
+    y=$(sed -n 's/.*Absolute upper-left Y: *//p' <<<"$info")
+    w=$(sed -n 's/.*Width: *//p' <<<"$info")
+    h=$(sed -n 's/.*Height: *//p' <<<"$info")
+    ((x < left)) && left=$x
+    ((y < top)) && top=$y
+    ((x + w > right)) && right=$((x + w))
+    ((y + h > bottom)) && bottom=$((y + h))
+  done
+  echo "$((right - left))x$((bottom - top))+$left+$top"
+}
+
+# Memo1's menu over the text of a picture dropped on Memo1 from X, as a file
+# manager drops it: the framed window and the menu, cut from the screen.
+# `frame` is the window's frame, already captured into `$tmp/$2.ppm`.
+shoot_menu() {
+  local name=$1 window_shot=$2 scale=$3 X Y WIDTH HEIGHT SCREEN WINDOW
+  eval "$(xdotool getwindowgeometry --shell "$main")"
+  /usr/bin/python3 "$(dirname "$0")/../tests/e2e/xdnd-drop.py" "$main" \
+    $((X + 270 * scale)) $((Y + 120 * scale)) "$(dirname "$0")/../tests/convert/pictures/picture.png" ||
+    fail "the window refused the picture"
+  settled_capture "$frame" "$tmp/dropped.ppm" "$tmp/$window_shot.ppm"
+  local before
+  before=$(xdotool search --onlyvisible --pid "$app_pid" '' | sort)
+  xdotool mousemove --sync --window "$main" $((200 * scale)) $((60 * scale)) click 3
+  menu_window() {
+    menu=$(comm -13 <(echo "$before") <(xdotool search --onlyvisible --pid "$app_pid" '' | sort) |
+      head -n1)
+    [ -n "$menu" ]
+  }
+  wait_until "Memo1's menu" 10 menu_window
+  settled_capture root "$tmp/screen.ppm"
+  convert "$tmp/screen.ppm" -crop "$(box_of "$frame" "$menu")" +repage "$tmp/$name.ppm"
+  to_png "$tmp/$name.ppm" "$shots/$name.png"
+  log "wrote $shots/$name.png ($(identify -format '%w x %h' "$shots/$name.png"))"
+  key Escape
+}
+
+# Starts the program, captures its framed window once it is drawn, then
+# Memo1's menu over a dropped picture's text, and ends the prefix's
+# programs.
 shoot() {
-  local name=$1
+  local suffix=$1 scale=$2 name=windows$1
   launch_app
   # Wine's start, and its wait for its COM service where that does not
   # start, take seconds.
@@ -67,12 +113,13 @@ shoot() {
   settled_capture "$frame" "$tmp/$name.ppm"
   to_png "$tmp/$name.ppm" "$shots/$name.png"
   log "wrote $shots/$name.png ($(identify -format '%w x %h' "$shots/$name.png"))"
+  shoot_menu "windows-menu$suffix" "$name" "$scale"
   stop_wine
   wait_until "the program to end" 20 app_exited
   app_pid=
 }
 
 make_prefix 96
-shoot windows
+shoot '' 1
 make_prefix 192
-shoot windows@2x
+shoot @2x 2
