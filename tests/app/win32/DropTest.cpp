@@ -44,16 +44,12 @@ platform::TGlobalMemory DropOf(const std::vector<std::wstring>& files, POINT at)
   return memory;
 }
 
-// The window the system hands a drop at `screen` to: the deepest visible,
-// enabled window there, or the nearest one up from it that accepts files
-// (Windows' rule for WM_DROPFILES, and Wine's for drops from X). Null where
-// none does.
+// The deepest visible, enabled window at `screen`, and the window the system
+// hands a drop there to: that one or the nearest one up from it that accepts
+// files (Windows' rule for WM_DROPFILES, and Wine's for drops from X), null
+// where none does.
 std::pair<HWND, HWND> UnderAndTarget(POINT screen) {
-  HWND under = ::WindowFromPoint(screen);
-  while (HWND top = ::GetAncestor(under, GA_PARENT)) {
-    if (top == ::GetDesktopWindow()) break;
-    under = top;
-  }
+  HWND under = ::GetAncestor(::WindowFromPoint(screen), GA_ROOT);
   for (;;) {
     POINT client = screen;
     ::ScreenToClient(under, &client);
