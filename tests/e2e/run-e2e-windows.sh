@@ -2,12 +2,12 @@
 # Drives the Windows program under Wine as a user would: a private X server
 # with a window manager (JWM, for Alt+F4), a Wine prefix made for the run,
 # real key presses (XTEST, through xdotool), files dropped from X (XDND,
-# through xdnd-drop.py) and the text read back through the X clipboard. The
-# browser is caught by a recording xdg-open (Wine's winebrowser hands web
-# addresses to it), the file manager by a stand-in explorer.exe in the
-# prefix that records its command line; a probe in the prefix reads the
-# error box's text, which no X tool can. The program is the one handed
-# out: unpacked from its zip, which holds it and README.txt.
+# through xdnd-drop.py), a PNG put on the X clipboard and the text read back
+# through it. The browser is caught by a recording xdg-open (Wine's
+# winebrowser hands web addresses to it), the file manager by a stand-in
+# explorer.exe in the prefix that records its command line; a probe in the
+# prefix reads the error box's text, which no X tool can. The program is
+# the one handed out: unpacked from its zip, which holds it and README.txt.
 #
 #   run-e2e-windows.sh WINE QUENDEREL.ZIP EXPLORER_STAND_IN.EXE WINDOW_TEXT_PROBE.EXE
 set -euo pipefail
@@ -241,6 +241,24 @@ drop 270 120 "$dropped" "$chosen" || fail "the window refused the files on Memo1
 wait_until "the dropped file's Base64 text in Memo1" 10 memo1_holds "$(base64 -w0 "$dropped")"
 ! drop 484 281 "$chosen" 2>/dev/null || fail "Exit took a file"
 memo1_holds "$(base64 -w0 "$dropped")" || fail "a file refused by Exit changed Memo1"
+
+log "a PNG on the X clipboard, and no text: Ctrl+V in Memo1 puts its Base64 there"
+# Another picture than the one Memo1 holds; Wine's clipboard takes image/png
+# as the registered format "PNG".
+pasted=$here/../convert/pictures/picture.png
+{
+  base64 -w0 "$pasted"
+  printf '\n'
+} >"$tmp/expected-pasted"
+xclip -selection clipboard -t image/png -i "$pasted"
+# Clicked, so that Memo1 has the keyboard whatever the steps before left
+# with it (reached with Shift+Tab after the file manager's start, it did not
+# always).
+activate "$main"
+click "$main" "${memo1[@]}"
+key ctrl+v ctrl+a ctrl+c
+wait_until "the pasted picture's Base64 text on the clipboard" 10 clipboard_equals \
+  "$tmp/expected-pasted"
 
 log "Alt+F4 closes the window and the program ends with 0"
 close_with_key alt+F4
