@@ -246,8 +246,8 @@ bool TForm1::DialogKey(const MSG& Message) {
     case VK_INSERT:
       // Ctrl+V or Shift+Insert in Memo1 with a picture and no text on the
       // clipboard: the picture, as if picked; with text, the area pastes it.
-      if (Message.hwnd != Memo1->Handle() || !IsPasteKey(Message.wParam) ||
-          !ClipboardHoldsPicture())
+      if (Message.hwnd != Memo1->Handle() || Memo1->Area().isReadOnly() ||
+          !IsPasteKey(Message.wParam) || !ClipboardHoldsPicture())
         return false;
       Guarded([this] { Memo1PastePicture(); });
       return true;

@@ -22,12 +22,12 @@
 #include "platform/win32/Handles.h"
 #include "platform/win32/WideText.h"
 #include "tests/app/win32/FreshFolder.h"
+#include "tests/app/win32/MainWindow.h"
 #include "tests/app/win32/StandIns.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using win32app::Form1;
 
 // The block Explorer hands over: the names one after another, each ended by
 // a null, and one more null after the last.
@@ -80,29 +80,18 @@ void Write(const fs::path& path, const std::string& content) {
   std::ofstream(path, std::ios::binary) << content;
 }
 
-class Drop : public ::testing::Test {
+class Drop : public test::MainWindowTest {
  protected:
   void SetUp() override {
     fs::create_directories(files);
-    win32app::Application()->CreateForm(Form1);
-    form = Form1;
-    form->Shell = &shell;
-    form->OpenPictureDialog1->SetShowDialog(test::ScriptedDialog::Show);
-    form->Show();
-    Pump();
+    MainWindowTest::SetUp();
   }
 
   void TearDown() override {
-    win32app::Application()->ReleaseMainForm();
-    delete form;
-    Form1 = nullptr;
-    Pump();
-    test::ScriptedDialog::Reset();
+    MainWindowTest::TearDown();
     std::error_code error;
     fs::remove_all(files, error);
   }
-
-  void Pump() { win32app::Application()->ProcessMessages(); }
 
   fs::path Put(const std::string& name, const std::string& content) {
     Write(files / name, content);
@@ -128,11 +117,6 @@ class Drop : public ::testing::Test {
     return DropAt(CentreOf(form->Memo1->Handle()), paths);
   }
 
-  std::u16string Memo1Text() const { return form->Memo1->Text().ToUtf16(); }
-
-  win32app::TForm1* form = nullptr;
-  test::RecordingShell shell;
-  test::RecordingBoxes boxes;
   fs::path files = test::FreshFolder() / "dropped";
 };
 

@@ -17,14 +17,15 @@
 #include "app/win32/DesignText.h"
 #include "app/win32/Unit1.h"
 #include "design/MemoMenu.h"
+#include "tests/app/win32/Clipboard.h"
 #include "tests/app/win32/FreshFolder.h"
+#include "tests/app/win32/MainWindow.h"
 #include "tests/app/win32/ShownMenu.h"
 #include "tests/app/win32/StandIns.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using win32app::Form1;
 
 const std::u16string kDataUriCaption =
     std::u16string(design::kCopyAsDataUri.text) + u"\tCtrl+Shift+C";
@@ -38,38 +39,9 @@ std::string ReadFile(const fs::path& path) {
   return {std::istreambuf_iterator<char>(in), {}};
 }
 
-// Puts each (format, bytes) on the clipboard, and only those.
-void PutOnClipboard(const std::vector<std::pair<UINT, std::string>>& offers) {
-  ASSERT_TRUE(::OpenClipboard(nullptr));
-  ::EmptyClipboard();
-  for (const auto& [format, bytes] : offers) {
-    HGLOBAL block = ::GlobalAlloc(GMEM_MOVEABLE, bytes.size());
-    std::memcpy(::GlobalLock(block), bytes.data(), bytes.size());
-    ::GlobalUnlock(block);
-    ::SetClipboardData(format, block);
-  }
-  ::CloseClipboard();
-}
-
-// The clipboard's text, as a program that pastes it gets it.
-std::u16string ClipboardText() {
-  std::u16string text;
-  if (!::OpenClipboard(nullptr)) return text;
-  if (HANDLE block = ::GetClipboardData(CF_UNICODETEXT)) {
-    if (const auto* units = static_cast<const char16_t*>(::GlobalLock(block))) {
-      text.assign(units, std::char_traits<char16_t>::length(units));
-      ::GlobalUnlock(block);
-    }
-  }
-  ::CloseClipboard();
-  return text;
-}
-
-void EmptyClipboard() {
-  if (!::OpenClipboard(nullptr)) return;
-  ::EmptyClipboard();
-  ::CloseClipboard();
-}
+using test::ClipboardText;
+using test::EmptyClipboard;
+using test::PutOnClipboard;
 
 // The system's own edit menu, whose entries come first in their language.
 std::vector<std::u16string> SystemEditCaptions() {
@@ -87,27 +59,18 @@ std::vector<std::u16string> SystemEditCaptions() {
   return captions;
 }
 
-class Memo1Menu : public ::testing::Test {
+class Memo1Menu : public test::MainWindowTest {
  protected:
   void SetUp() override {
-    win32app::Application()->CreateForm(Form1);
-    form = Form1;
-    form->Shell = &shell;
-    form->OpenPictureDialog1->SetShowDialog(test::ScriptedDialog::Show);
-    form->Show();
-    ::SetForegroundWindow(form->Handle());
+    MainWindowTest::SetUp();
     ::SetFocus(form->Memo1->Handle());
-    win32app::Application()->ProcessMessages();
+    Pump();
     EmptyClipboard();
   }
 
   void TearDown() override {
-    win32app::Application()->ReleaseMainForm();
-    delete form;
-    Form1 = nullptr;
-    win32app::Application()->ProcessMessages();
+    MainWindowTest::TearDown();
     fs::remove_all(files);
-    test::ScriptedDialog::Reset();
   }
 
   void SetMemo1(std::u16string_view text) {
@@ -130,14 +93,11 @@ class Memo1Menu : public ::testing::Test {
     ::SetKeyboardState(keys);
     ::PostMessageW(form->Memo1->Handle(), WM_KEYDOWN, 'C', 1);
     ::PostMessageW(form->Memo1->Handle(), WM_KEYUP, 'C', 0xC0000001);
-    win32app::Application()->ProcessMessages();
+    Pump();
     keys[VK_CONTROL] = keys[VK_SHIFT] = 0;
     ::SetKeyboardState(keys);
   }
 
-  win32app::TForm1* form = nullptr;
-  test::RecordingShell shell;
-  test::RecordingBoxes boxes;
   fs::path files = test::FreshFolder() / "menu-files";
 };
 

@@ -18,20 +18,18 @@
 #include <string>
 #include <vector>
 
-#include "app/win32/Application.h"
 #include "app/win32/PictureTransfer.h"
-#include "app/win32/Unit1.h"
 #include "coder/CoderMIME.h"
 #include "platform/win32/Handles.h"
+#include "tests/app/win32/Clipboard.h"
 #include "tests/app/win32/FreshFolder.h"
-#include "tests/app/win32/StandIns.h"
+#include "tests/app/win32/MainWindow.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using platform::TComPtr;
-using win32app::Form1;
-using Bytes = std::vector<std::uint8_t>;
+using Bytes = std::string;
 
 // Pixels as 0xAARRGGBB, the top row first.
 struct Picture {
@@ -55,7 +53,7 @@ Picture Opaque(Picture picture) {
 // padded to four bytes, the bottom row first.
 Bytes Dib(const Picture& picture, WORD bits) {
   const int stride = (picture.width * bits / 8 + 3) / 4 * 4;
-  Bytes dib(sizeof(BITMAPINFOHEADER) + stride * picture.height, 0x5A);  // padding not zero
+  Bytes dib(sizeof(BITMAPINFOHEADER) + stride * picture.height, 'Z');  // padding not zero
   BITMAPINFOHEADER header{};
   header.biSize = sizeof header;
   header.biWidth = picture.width;
@@ -65,7 +63,7 @@ Bytes Dib(const Picture& picture, WORD bits) {
   header.biCompression = BI_RGB;
   std::memcpy(dib.data(), &header, sizeof header);
   for (int y = 0; y < picture.height; ++y) {
-    std::uint8_t* row = dib.data() + sizeof header + (picture.height - 1 - y) * stride;
+    char* row = dib.data() + sizeof header + (picture.height - 1 - y) * stride;
     for (int x = 0; x < picture.width; ++x)
       std::memcpy(row + x * bits / 8, &picture.pixels[y * picture.width + x], bits / 8);
   }
@@ -75,7 +73,7 @@ Bytes Dib(const Picture& picture, WORD bits) {
 // A DIB with a V5 header, 32 bits with BI_BITFIELDS masks and alpha, the
 // top row first.
 Bytes DibV5(const Picture& picture) {
-  Bytes dib(sizeof(BITMAPV5HEADER) + 4 * picture.pixels.size());
+  Bytes dib(sizeof(BITMAPV5HEADER) + 4 * picture.pixels.size(), '\0');
   BITMAPV5HEADER header{};
   header.bV5Size = sizeof header;
   header.bV5Width = picture.width;
@@ -110,7 +108,7 @@ std::optional<Picture> PixelsOfPng(const Bytes& png) {
   if (FAILED(::CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER,
                                 IID_IWICImagingFactory, reinterpret_cast<void**>(factory.Put()))) ||
       FAILED(factory->CreateStream(stream.Put())) ||
-      FAILED(stream->InitializeFromMemory(const_cast<BYTE*>(png.data()),
+      FAILED(stream->InitializeFromMemory(reinterpret_cast<BYTE*>(const_cast<char*>(png.data())),
                                           static_cast<DWORD>(png.size()))) ||
       FAILED(factory->CreateDecoderFromStream(stream.get(), nullptr, WICDecodeMetadataCacheOnDemand,
                                               decoder.Put())) ||
@@ -130,36 +128,14 @@ std::optional<Picture> PixelsOfPng(const Bytes& png) {
   return picture;
 }
 
-// What is put on the clipboard: a format and its block's bytes.
-struct Offer {
-  UINT format;
-  Bytes bytes;
-};
+using Offers = std::vector<std::pair<UINT, Bytes>>;
 
 UINT PngFormat() { return ::RegisterClipboardFormatW(L"PNG"); }
 
-Offer Text(std::u16string_view text) {
-  Bytes bytes;
-  for (const char16_t unit : text)
-    bytes.insert(bytes.end(), {std::uint8_t(unit), std::uint8_t(unit >> 8)});
-  bytes.insert(bytes.end(), {0, 0});
-  return {CF_UNICODETEXT, bytes};
-}
-
-void PutOnClipboard(const std::vector<Offer>& offers) {
-  const platform::TOpenClipboard clipboard(nullptr);
-  ASSERT_TRUE(clipboard.IsOpen());
-  ::EmptyClipboard();
-  for (const Offer& offer : offers) {
-    platform::TGlobalMemory block(::GlobalAlloc(GMEM_MOVEABLE, offer.bytes.size()));
-    ASSERT_NE(block, nullptr);
-    {
-      const platform::TGlobalLock<std::uint8_t> units(block.get());
-      std::memcpy(units.Units(), offer.bytes.data(), offer.bytes.size());
-    }
-    ASSERT_NE(::SetClipboardData(offer.format, block.get()), nullptr);
-    block.release();
-  }
+std::pair<UINT, Bytes> Text(std::u16string_view text) {
+  const std::u16string ended(text);
+  return {CF_UNICODETEXT,
+          Bytes(reinterpret_cast<const char*>(ended.c_str()), 2 * (ended.size() + 1))};
 }
 
 // The WinEvents the process raises for one window, as an out-of-context
@@ -172,31 +148,19 @@ struct WinEvents {
   }
 };
 
-class PastedPicture : public ::testing::Test {
+class PastedPicture : public test::MainWindowTest {
  protected:
   void SetUp() override {
-    test::ScriptedDialog::Reset();
-    win32app::Application()->CreateForm(Form1);
-    form = Form1;
-    form->Shell = &shell;
-    form->OpenPictureDialog1->SetShowDialog(test::ScriptedDialog::Show);
-    form->Show();
-    ::SetForegroundWindow(form->Handle());
-    Pump();
+    MainWindowTest::SetUp();
     ::SetFocus(form->Memo1->Handle());
   }
 
   void TearDown() override {
     SetHeld({});
-    win32app::Application()->ReleaseMainForm();
-    delete form;
-    Form1 = nullptr;
-    Pump();
-    PutOnClipboard({});
+    MainWindowTest::TearDown();
+    test::EmptyClipboard();
     fs::remove_all(folder);
   }
-
-  bool Pump() { return win32app::Application()->ProcessMessages(); }
 
   static void SetHeld(std::initializer_list<int> keys) {
     BYTE state[256];
@@ -216,8 +180,6 @@ class PastedPicture : public ::testing::Test {
     SetHeld({});
   }
 
-  std::u16string Memo1Text() const { return form->Memo1->Text().ToUtf16(); }
-
   // Memo1's text, which must be one line of Base64, decoded.
   Bytes Memo1Bytes() const {
     std::u16string text = Memo1Text();
@@ -228,9 +190,6 @@ class PastedPicture : public ::testing::Test {
     return Bytes(bytes.begin(), bytes.end());
   }
 
-  win32app::TForm1* form = nullptr;
-  test::RecordingShell shell;
-  test::RecordingBoxes boxes;
   fs::path folder = test::FreshFolder() / "pasted";
 };
 
@@ -241,7 +200,7 @@ TEST_F(PastedPicture, ThePngIsTakenAsOfferedAndABitmapIsWrittenAsPng) {
   ASSERT_FALSE(png.empty());
   const struct {
     const char* name;
-    std::vector<Offer> offers;
+    Offers offers;
     std::optional<Picture> pixels;  // what the PNG shows; none: the PNG's own bytes
   } cases[] = {
       {"PNG alone", {{PngFormat(), png}}, std::nullopt},
@@ -255,7 +214,7 @@ TEST_F(PastedPicture, ThePngIsTakenAsOfferedAndABitmapIsWrittenAsPng) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     form->Memo1->Clear();
-    PutOnClipboard(c.offers);
+    test::PutOnClipboard(c.offers);
     EXPECT_TRUE(win32app::ClipboardHoldsPicture());
     Press({VK_CONTROL}, 'V');
     const Bytes pasted = Memo1Bytes();
@@ -279,7 +238,7 @@ TEST_F(PastedPicture, TextOnTheClipboardIsPastedAsTextAndOnlyThePasteKeysTakeAPi
   shortDib.pop_back();
   const struct {
     const char* name;
-    std::vector<Offer> offers;
+    Offers offers;
     std::initializer_list<int> held;
     WPARAM key;
     bool picture;         // the clipboard holds a picture and no text
@@ -309,7 +268,7 @@ TEST_F(PastedPicture, TextOnTheClipboardIsPastedAsTextAndOnlyThePasteKeysTakeAPi
     const std::wstring start(base64.begin(), base64.end());
     ::SetWindowTextW(form->Memo1->Handle(), start.c_str());
     ::SendMessageW(form->Memo1->Handle(), EM_SETSEL, 0, -1);
-    PutOnClipboard(c.offers);
+    test::PutOnClipboard(c.offers);
     EXPECT_EQ(win32app::ClipboardHoldsPicture(), c.picture);
     Press(c.held, c.key);
     if (c.text.empty()) {
@@ -318,6 +277,12 @@ TEST_F(PastedPicture, TextOnTheClipboardIsPastedAsTextAndOnlyThePasteKeysTakeAPi
       EXPECT_TRUE(Memo1Text() == c.text);
     }
   }
+  // Read-only, Memo1 takes a picture no more than text.
+  ::SendMessageW(form->Memo1->Handle(), EM_SETREADONLY, TRUE, 0);
+  test::PutOnClipboard({{PngFormat(), png}});
+  Press({VK_CONTROL}, 'V');
+  EXPECT_TRUE(Memo1Text() == base64);
+  ::SendMessageW(form->Memo1->Handle(), EM_SETREADONLY, FALSE, 0);
 }
 
 // Screen readers hear of a pasted picture as of an encoded file: the same
@@ -344,7 +309,7 @@ TEST_F(PastedPicture, ScreenReadersAreToldWhatAnEncodeTellsThem) {
   });
   const std::u16string encodedText = Memo1Text();
   const std::vector<DWORD> pasted = heard([&] {
-    PutOnClipboard({{PngFormat(), png}});
+    test::PutOnClipboard({{PngFormat(), png}});
     Press({VK_CONTROL}, 'V');
   });
   ::UnhookWinEvent(hook);

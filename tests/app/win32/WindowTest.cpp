@@ -25,6 +25,7 @@
 #include "platform/FileStream.h"
 #include "platform/win32/WideText.h"
 #include "tests/app/win32/FreshFolder.h"
+#include "tests/app/win32/MainWindow.h"
 #include "tests/app/win32/StandIns.h"
 #include "textarea/win32/TextBufferWindow.h"
 
@@ -78,31 +79,18 @@ void Write(const fs::path& path, const std::string& content) {
   std::ofstream(path, std::ios::binary) << content;
 }
 
-class Window : public ::testing::Test {
+class Window : public test::MainWindowTest {
  protected:
   void SetUp() override {
     fs::remove_all(TempPng());
-    test::ScriptedDialog::Reset();
-    win32app::Application()->CreateForm(Form1);
-    form = Form1;
-    form->Shell = &shell;
-    form->OpenPictureDialog1->SetShowDialog(test::ScriptedDialog::Show);
-    form->Show();
-    ::SetForegroundWindow(form->Handle());
-    Pump();
+    MainWindowTest::SetUp();
   }
 
   void TearDown() override {
-    win32app::Application()->ReleaseMainForm();
-    delete form;
-    Form1 = nullptr;
-    Pump();
+    MainWindowTest::TearDown();
     fs::remove_all(TempPng());
     fs::remove_all(files);
   }
-
-  // Dispatches what is waiting, as the program's loop does.
-  bool Pump() { return win32app::Application()->ProcessMessages(); }
 
   // A key pressed on the control with the focus, through the program's loop.
   bool Press(WPARAM key) {
@@ -129,8 +117,6 @@ class Window : public ::testing::Test {
     return "another window";
   }
 
-  std::u16string Memo1Text() const { return form->Memo1->Text().ToUtf16(); }
-
   static fs::path TempPng() { return test::FreshFolder() / "temp.png"; }
 
   fs::path Put(const std::string& name, const std::string& content) {
@@ -139,9 +125,6 @@ class Window : public ::testing::Test {
     return files / name;
   }
 
-  TForm1* form = nullptr;
-  test::RecordingShell shell;
-  test::RecordingBoxes boxes;
   fs::path files = test::FreshFolder() / "files";
 };
 
