@@ -16,6 +16,7 @@
 #include <iterator>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/win32/PictureTransfer.h"
@@ -24,6 +25,7 @@
 #include "tests/app/win32/Clipboard.h"
 #include "tests/app/win32/FreshFolder.h"
 #include "tests/app/win32/MainWindow.h"
+#include "textarea/win32/TextBufferUiaApi.h"
 
 namespace {
 
@@ -285,36 +287,57 @@ TEST_F(PastedPicture, TextOnTheClipboardIsPastedAsTextAndOnlyThePasteKeysTakeAPi
   ::SendMessageW(form->Memo1->Handle(), EM_SETREADONLY, FALSE, 0);
 }
 
+// What the text areas tell UI Automation, recorded in place of the
+// library, which a client has loaded.
+struct UiaEvents {
+  static inline std::vector<EVENTID> seen;
+  static HRESULT WINAPI Raise(IRawElementProviderSimple*, EVENTID event) {
+    seen.push_back(event);
+    return S_OK;
+  }
+  static BOOL WINAPI Listening() { return TRUE; }
+  static LRESULT WINAPI Answer(HWND, WPARAM, LPARAM, IRawElementProviderSimple*) { return 0; }
+  static constexpr textarea::uia::Core kRecording{&Answer, nullptr, &Raise, &Listening, nullptr};
+};
+
 // Screen readers hear of a pasted picture as of an encoded file: the same
-// events, for the same text.
+// events, Active Accessibility's and UI Automation's, for the same text.
 TEST_F(PastedPicture, ScreenReadersAreToldWhatAnEncodeTellsThem) {
   const Bytes png = ReadFile(kPng);
   WinEvents::watched = form->Memo1->Handle();
   const HWINEVENTHOOK hook = ::SetWinEventHook(EVENT_MIN, EVENT_MAX, nullptr, &WinEvents::Record,
                                                ::GetCurrentProcessId(), 0, WINEVENT_OUTOFCONTEXT);
   ASSERT_NE(hook, nullptr);
+  const textarea::uia::Core* const library = textarea::uia::loaded();
+  textarea::uia::use(&UiaEvents::kRecording);
   const auto heard = [&](auto action) {
     form->Memo1->Clear();
     Pump();
     WinEvents::seen.clear();
+    UiaEvents::seen.clear();
     action();
     Pump();
-    return WinEvents::seen;
+    return std::pair(WinEvents::seen, UiaEvents::seen);
   };
-  const std::vector<DWORD> encoded = heard([&] {
+  const auto encoded = heard([&] {
     fs::create_directories(folder);
     fs::copy_file(kPng, folder / "picture.png", fs::copy_options::overwrite_existing);
     test::ScriptedDialog::chosen = (folder / "picture.png").wstring();
     form->Button3Click();
   });
   const std::u16string encodedText = Memo1Text();
-  const std::vector<DWORD> pasted = heard([&] {
+  const auto pasted = heard([&] {
     test::PutOnClipboard({{PngFormat(), png}});
     Press({VK_CONTROL}, 'V');
   });
+  textarea::uia::use(library);
   ::UnhookWinEvent(hook);
   EXPECT_TRUE(Memo1Text() == encodedText);
-  EXPECT_NE(std::find(encoded.begin(), encoded.end(), EVENT_OBJECT_VALUECHANGE), encoded.end());
+  const auto& [winEvents, uiaEvents] = encoded;
+  EXPECT_NE(std::find(winEvents.begin(), winEvents.end(), EVENT_OBJECT_VALUECHANGE),
+            winEvents.end());
+  EXPECT_NE(std::find(uiaEvents.begin(), uiaEvents.end(), textarea::uia::kTextChangedEvent),
+            uiaEvents.end());
   EXPECT_EQ(pasted, encoded);
 }
 
