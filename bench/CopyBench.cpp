@@ -81,6 +81,15 @@ int main(int argc, char** argv) {
   }
   QApplication::processEvents();
 
+  // The read alone, before any copy has made and freed a big string: in the
+  // loop it is several times slower on a virtual machine.
+  std::vector<double> readFirst;
+  for (int round = 0; round < 7; ++round) {
+    const Clock::time_point start = Clock::now();
+    convert::TPictureText::Of(memo.Text(), "");
+    readFirst.push_back(MillisecondsSince(start));
+  }
+
   std::u16string uri;
   struct Step {
     const char* name;
@@ -143,5 +152,6 @@ int main(int argc, char** argv) {
     std::printf("  %-26s %7.2f ms %9.2fx %9.2f ms %7.2fx %9.2f ms %7.2fx\n", step.name, copied,
                 copied / plain, pasted, pasted / plainPasted, bytes, bytes / plainBytes);
   }
+  std::printf("  the text read, before the copies: %.2f ms\n", bench::Median(readFirst));
   return 0;
 }
