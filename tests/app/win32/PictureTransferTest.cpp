@@ -9,6 +9,7 @@
 #include <wincodec.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
@@ -50,24 +51,45 @@ Picture Opaque(Picture picture) {
   return picture;
 }
 
-// A DIB with a plain header of 24 bits (BI_RGB) or 32 (BI_RGB, whose
-// fourth byte is left holding alpha, which it does not mean), its rows
-// padded to four bytes, the bottom row first.
-Bytes Dib(const Picture& picture, WORD bits) {
+// Colours that 5 bits a channel hold exactly: each channel all or nothing.
+const Picture kFullChannels{
+    3, 2, {0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0xFFFFFFFF, 0xFF000000, 0xFFFFFF00}};
+
+// The colour masks that follow a plain header for BI_BITFIELDS.
+using Masks = std::array<DWORD, 3>;
+constexpr Masks k565{0xF800, 0x07E0, 0x001F};
+
+// `pixel` as `bits` bits of a DIB: 16 as 5-6-5 or (with no masks) 5-5-5,
+// 24 and 32 as the low bytes of 0xAARRGGBB.
+std::uint32_t DibPixel(std::uint32_t pixel, WORD bits, const std::optional<Masks>& masks) {
+  if (bits != 16) return pixel;
+  const std::uint32_t r = pixel >> 16 & 0xFF, g = pixel >> 8 & 0xFF, b = pixel & 0xFF;
+  return masks ? (r >> 3) << 11 | (g >> 2) << 5 | b >> 3 : (r >> 3) << 10 | (g >> 3) << 5 | b >> 3;
+}
+
+// A DIB with a plain header, BI_RGB or, with masks, BI_BITFIELDS: of 32
+// bits, the fourth byte is left holding alpha, which it does not mean. Its
+// rows are padded to four bytes, the bottom row first.
+Bytes Dib(const Picture& picture, WORD bits, const std::optional<Masks>& masks = std::nullopt) {
   const int stride = (picture.width * bits / 8 + 3) / 4 * 4;
-  Bytes dib(sizeof(BITMAPINFOHEADER) + stride * picture.height, 'Z');  // padding not zero
+  const std::size_t masksSize = masks ? sizeof(Masks) : 0;
+  Bytes dib(sizeof(BITMAPINFOHEADER) + masksSize + stride * picture.height,
+            'Z');  // padding not zero
   BITMAPINFOHEADER header{};
   header.biSize = sizeof header;
   header.biWidth = picture.width;
   header.biHeight = picture.height;
   header.biPlanes = 1;
   header.biBitCount = bits;
-  header.biCompression = BI_RGB;
+  header.biCompression = masks ? BI_BITFIELDS : BI_RGB;
   std::memcpy(dib.data(), &header, sizeof header);
+  if (masks) std::memcpy(dib.data() + sizeof header, masks->data(), masksSize);
   for (int y = 0; y < picture.height; ++y) {
-    char* row = dib.data() + sizeof header + (picture.height - 1 - y) * stride;
-    for (int x = 0; x < picture.width; ++x)
-      std::memcpy(row + x * bits / 8, &picture.pixels[y * picture.width + x], bits / 8);
+    char* row = dib.data() + sizeof header + masksSize + (picture.height - 1 - y) * stride;
+    for (int x = 0; x < picture.width; ++x) {
+      const std::uint32_t pixel = DibPixel(picture.pixels[y * picture.width + x], bits, masks);
+      std::memcpy(row + x * bits / 8, &pixel, bits / 8);
+    }
   }
   return dib;
 }
@@ -212,6 +234,11 @@ TEST_F(PastedPicture, ThePngIsTakenAsOfferedAndABitmapIsWrittenAsPng) {
        {{CF_DIB, Dib(kPicture, 32)}},
        Opaque(kPicture)},
       {"32-bit top-down V5 with alpha", {{CF_DIBV5, DibV5(kPicture)}}, kPicture},
+      {"32-bit bit fields after a plain header",
+       {{CF_DIB, Dib(kPicture, 32, Masks{0xFF0000, 0x00FF00, 0x0000FF})}},
+       Opaque(kPicture)},
+      {"16-bit BI_RGB, 5-5-5", {{CF_DIB, Dib(kFullChannels, 16)}}, kFullChannels},
+      {"16-bit 5-6-5 bit fields", {{CF_DIB, Dib(kFullChannels, 16, k565)}}, kFullChannels},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
