@@ -101,7 +101,9 @@ bool ReadDib(const std::uint8_t* Block, std::size_t Size, TDibRows* Dib) {
   Dib->Height = static_cast<UINT>(std::abs(header.biHeight));
   Dib->BottomUp = header.biHeight > 0;
   const std::uint64_t stride = (std::uint64_t{Dib->Width} * header.biBitCount + 31) / 32 * 4;
-  if (stride > UINT_MAX || offset > Size || (Size - offset) / stride < Dib->Height) return false;
+  // WIC takes the rows' size as 32 bits.
+  if (stride > UINT_MAX / Dib->Height || offset > Size || (Size - offset) / stride < Dib->Height)
+    return false;
   Dib->Stride = static_cast<UINT>(stride);
   Dib->Rows = Block + offset;
   return true;
