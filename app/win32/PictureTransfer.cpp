@@ -42,6 +42,9 @@ struct TDibRows {
   WICPixelFormatGUID Format;
   UINT Stride;
   const std::uint8_t* Rows;
+  // The colour table of indexed rows (RGBQUADs), else none.
+  const std::uint8_t* Colours = nullptr;
+  UINT ColourCount = 0;
 };
 
 // The format of pixels of `Bits` bits with these masks (red, green, blue,
@@ -69,8 +72,26 @@ bool FormatOf(WORD Bits, const DWORD (&Masks)[4], WICPixelFormatGUID* Format) {
   return false;
 }
 
+// The format of rows of `Bits`-bit indices into a colour table; false for
+// a count that has none.
+bool IndexedFormatOf(WORD Bits, WICPixelFormatGUID* Format) {
+  switch (Bits) {
+    case 1:
+      *Format = GUID_WICPixelFormat1bppIndexed;
+      return true;
+    case 4:
+      *Format = GUID_WICPixelFormat4bppIndexed;
+      return true;
+    case 8:
+      *Format = GUID_WICPixelFormat8bppIndexed;
+      return true;
+    default:
+      return false;
+  }
+}
+
 // Reads the DIB in `Block`; false for one that is cut short or of a kind
-// left out: palettes (1 to 8 bits), run-length or embedded JPEG and PNG.
+// left out: run-length, or embedded JPEG and PNG.
 bool ReadDib(const std::uint8_t* Block, std::size_t Size, TDibRows* Dib) {
   BITMAPINFOHEADER header;
   if (Size < sizeof header) return false;
@@ -94,9 +115,23 @@ bool ReadDib(const std::uint8_t* Block, std::size_t Size, TDibRows* Dib) {
   } else if (header.biCompression != BI_RGB) {
     return false;
   }
-  // A colour table before true-colour rows is only a hint for displays.
-  offset += std::uint64_t{header.biClrUsed} * sizeof(RGBQUAD);
-  if (!FormatOf(header.biBitCount, masks, &Dib->Format)) return false;
+  std::uint64_t colours = header.biClrUsed;
+  if (header.biBitCount <= 8) {
+    // Indices, into a table of as many colours as they reach unless it says
+    // fewer.
+    const std::uint64_t reach = std::uint64_t{1} << header.biBitCount;
+    if (colours == 0) colours = reach;
+    if (header.biCompression != BI_RGB || colours > reach ||
+        !IndexedFormatOf(header.biBitCount, &Dib->Format) ||
+        offset + colours * sizeof(RGBQUAD) > Size)
+      return false;
+    Dib->Colours = Block + offset;
+    Dib->ColourCount = static_cast<UINT>(colours);
+  } else if (!FormatOf(header.biBitCount, masks, &Dib->Format)) {
+    return false;
+  }
+  // Before true-colour rows, a colour table is only a hint for displays.
+  offset += colours * sizeof(RGBQUAD);
   Dib->Width = static_cast<UINT>(header.biWidth);
   Dib->Height = static_cast<UINT>(std::abs(header.biHeight));
   Dib->BottomUp = header.biHeight > 0;
@@ -110,8 +145,9 @@ bool ReadDib(const std::uint8_t* Block, std::size_t Size, TDibRows* Dib) {
 }
 
 // `Source` as a PNG file's bytes, in the pixel format closest to its own
-// that the encoder writes; empty when WIC fails.
-TBytes EncodedAsPng(IWICImagingFactory& Factory, IWICBitmapSource& Source) {
+// that the encoder writes, with `Palette` for indexed pixels; empty when
+// WIC fails.
+TBytes EncodedAsPng(IWICImagingFactory& Factory, IWICBitmapSource& Source, IWICPalette* Palette) {
   TComPtr<IStream> stream;
   TComPtr<IWICBitmapEncoder> encoder;
   TComPtr<IWICBitmapFrameEncode> frame;
@@ -126,6 +162,8 @@ TBytes EncodedAsPng(IWICImagingFactory& Factory, IWICBitmapSource& Source) {
     return {};
   written = given;
   if (FAILED(frame->SetPixelFormat(&written))) return {};
+  if (Palette != nullptr && ::IsEqualGUID(given, written) && FAILED(frame->SetPalette(Palette)))
+    return {};
   // Where the encoder takes another format, WIC's converter makes it.
   IWICBitmapSource* rows = &Source;
   TComPtr<IWICFormatConverter> converter;
@@ -161,12 +199,24 @@ TBytes DibAsPng(IWICImagingFactory& Factory, const std::uint8_t* Block, std::siz
                                             dib.Stride * dib.Height, const_cast<BYTE*>(dib.Rows),
                                             bitmap.Put())))
     return {};
-  if (!dib.BottomUp) return EncodedAsPng(Factory, *bitmap.get());
+  TComPtr<IWICPalette> palette;
+  if (dib.ColourCount > 0) {
+    std::vector<WICColor> colours(dib.ColourCount);
+    for (UINT i = 0; i < dib.ColourCount; ++i) {
+      const std::uint8_t* quad = dib.Colours + i * sizeof(RGBQUAD);  // blue, green, red, unused
+      colours[i] = 0xFF000000u | WICColor{quad[2]} << 16 | WICColor{quad[1]} << 8 | quad[0];
+    }
+    if (FAILED(Factory.CreatePalette(palette.Put())) ||
+        FAILED(palette->InitializeCustom(colours.data(), dib.ColourCount)) ||
+        FAILED(bitmap->SetPalette(palette.get())))
+      return {};
+  }
+  if (!dib.BottomUp) return EncodedAsPng(Factory, *bitmap.get(), palette.get());
   TComPtr<IWICBitmapFlipRotator> flipped;
   if (FAILED(Factory.CreateBitmapFlipRotator(flipped.Put())) ||
       FAILED(flipped->Initialize(bitmap.get(), WICBitmapTransformFlipVertical)))
     return {};
-  return EncodedAsPng(Factory, *flipped.get());
+  return EncodedAsPng(Factory, *flipped.get(), palette.get());
 }
 
 }  // namespace

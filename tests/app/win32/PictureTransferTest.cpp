@@ -94,6 +94,36 @@ Bytes Dib(const Picture& picture, WORD bits, const std::optional<Masks>& masks =
   return dib;
 }
 
+// A DIB of `bits`-bit indices into `colours` (0xRRGGBB), the picture's
+// pixels, which must all be among them; its rows padded to four bytes, the
+// bottom row first, the highest bits the leftmost pixel.
+Bytes IndexedDib(const Picture& picture, WORD bits, const std::vector<std::uint32_t>& colours) {
+  const int stride = (picture.width * bits + 31) / 32 * 4;
+  const std::size_t table = 4 * colours.size();
+  Bytes dib(sizeof(BITMAPINFOHEADER) + table + stride * picture.height, '\0');
+  BITMAPINFOHEADER header{};
+  header.biSize = sizeof header;
+  header.biWidth = picture.width;
+  header.biHeight = picture.height;
+  header.biPlanes = 1;
+  header.biBitCount = bits;
+  header.biCompression = BI_RGB;
+  header.biClrUsed = static_cast<DWORD>(colours.size());
+  std::memcpy(dib.data(), &header, sizeof header);
+  std::memcpy(dib.data() + sizeof header, colours.data(), table);  // as RGBQUADs
+  for (int y = 0; y < picture.height; ++y) {
+    auto* row = reinterpret_cast<std::uint8_t*>(dib.data() + sizeof header + table +
+                                                (picture.height - 1 - y) * stride);
+    for (int x = 0; x < picture.width; ++x) {
+      const std::uint32_t pixel = picture.pixels[y * picture.width + x] & 0xFFFFFF;
+      const auto index = std::find(colours.begin(), colours.end(), pixel) - colours.begin();
+      const int bit = x * bits, shift = 8 - bits - bit % 8;
+      row[bit / 8] |= static_cast<std::uint8_t>(index << shift);
+    }
+  }
+  return dib;
+}
+
 // A DIB with a V5 header, 32 bits with BI_BITFIELDS masks and alpha, the
 // top row first.
 Bytes DibV5(const Picture& picture) {
@@ -221,6 +251,15 @@ const fs::path kPng = fs::path(QUENDEREL_SOURCE_DIR) / "tests/convert/pictures/p
 
 TEST_F(PastedPicture, ThePngIsTakenAsOfferedAndABitmapIsWrittenAsPng) {
   const Bytes png = ReadFile(kPng);
+  // A table larger than the picture needs, in another order.
+  const std::vector<std::uint32_t> full{0x000000, 0xFF00FF, 0xFFFFFF, 0xFFFF00,
+                                        0x0000FF, 0x00FF00, 0xFF0000};
+  const Picture kTwoColours{9,
+                            2,
+                            {0xFF123456, 0xFFFFFFFF, 0xFF123456, 0xFF123456, 0xFFFFFFFF, 0xFFFFFFFF,
+                             0xFFFFFFFF, 0xFF123456, 0xFFFFFFFF,  //
+                             0xFFFFFFFF, 0xFF123456, 0xFFFFFFFF, 0xFFFFFFFF, 0xFF123456, 0xFF123456,
+                             0xFF123456, 0xFFFFFFFF, 0xFF123456}};
   ASSERT_FALSE(png.empty());
   const struct {
     const char* name;
@@ -239,6 +278,9 @@ TEST_F(PastedPicture, ThePngIsTakenAsOfferedAndABitmapIsWrittenAsPng) {
        Opaque(kPicture)},
       {"16-bit BI_RGB, 5-5-5", {{CF_DIB, Dib(kFullChannels, 16)}}, kFullChannels},
       {"16-bit 5-6-5 bit fields", {{CF_DIB, Dib(kFullChannels, 16, k565)}}, kFullChannels},
+      {"8-bit indices", {{CF_DIB, IndexedDib(kFullChannels, 8, full)}}, kFullChannels},
+      {"4-bit indices", {{CF_DIB, IndexedDib(kFullChannels, 4, full)}}, kFullChannels},
+      {"1-bit indices", {{CF_DIB, IndexedDib(kTwoColours, 1, {0x123456, 0xFFFFFF})}}, kTwoColours},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
