@@ -11,7 +11,11 @@
 //   - the two converter actions: Button3 with the dialog answering a 50 MB
 //     file of random bytes, from the click until Memo1 has painted (and
 //     until its idle layout is complete), and Button4 from the click until
-//     temp.png is complete on disk.
+//     temp.png is complete on disk;
+//   - between them, the picture's text copied as its Data URI (what
+//     Ctrl+Shift+C does) until the clipboard holds it, and handed over to a
+//     reader of the clipboard, beside Ctrl+A and WM_COPY of the same text
+//     and its hand-over, with the ratios of each run.
 // Each run does every step once; the figures are the medians of the runs,
 // with their range. Prints the figures; checks only that each step did its
 // work.
@@ -54,6 +58,7 @@
 #include "app/win32/StartUp.h"
 #include "app/win32/Unit1.h"
 #include "bench/Median.h"
+#include "convert/PictureText.h"
 #include "tests/app/win32/FreshFolder.h"
 #include "tests/app/win32/StandIns.h"
 #include "textarea/core/TextStorage.h"
@@ -210,6 +215,8 @@ struct Results {
   Figures setPainted, setLaidOut, repaint, keystroke, selectAll, copyAll;
   Figures freshBlock, clipboardHandOver;
   Figures pictureToText, pictureToTextLaidOut, textToPicture;
+  Figures plainCopy, plainHandOver, formCopy, formHandOver;
+  Figures copyRatio, handOverRatio, wholeRatio;
 };
 
 class Bench {
@@ -346,6 +353,7 @@ class Bench {
     const TextIndex expected = static_cast<TextIndex>((kPictureBytes + 2) / 3 * 4 + 2);
     if (area_->document().size() != expected) Fail("Button3 did not set the picture's text");
     Settle();
+    CopyForms(results, expected);
 
     const Clock::time_point decode = Clock::now();
     ::SendMessageW(form_->Button4, BM_CLICK, 0, 0);
@@ -354,6 +362,59 @@ class Bench {
     if (!complete || ReadFile(TempPng()) != picture_) Fail("temp.png is not the picture");
     fs::remove(TempPng(), ignored);
     Settle();
+  }
+
+  // The picture's text copied and handed over: whole, as Ctrl+A and WM_COPY
+  // copy it, and as its Data URI; which goes first alternates from run to
+  // run.
+  void CopyForms(Results& results, TextIndex characters) {
+    const auto handOver = [](Figures& figures, long long expected) {
+      const Clock::time_point asked = Clock::now();
+      const long long held = ClipboardCharacters();
+      figures.Add(MillisecondsSince(asked));
+      if (held != expected) Fail("the clipboard does not hold the copied text");
+    };
+    const auto plain = [&] {
+      EmptyClipboard();
+      Settle();
+      const Clock::time_point copy = Clock::now();
+      PressWithControl(memo_, 'A');
+      Painted(memo_);
+      ::SendMessageW(memo_, WM_COPY, 0, 0);
+      if (!::IsClipboardFormatAvailable(CF_UNICODETEXT)) Fail("WM_COPY copied nothing");
+      results.plainCopy.Add(MillisecondsSince(copy));
+      handOver(results.plainHandOver, characters);
+      EmptyClipboard();
+      PressWithControl(memo_, VK_END);
+      Settle();
+    };
+    const auto dataUri = [&] {
+      EmptyClipboard();
+      Settle();
+      const Clock::time_point copy = Clock::now();
+      form_->Memo1CopyAs(convert::TCopyForm::DataUri);
+      if (!::IsClipboardFormatAvailable(CF_UNICODETEXT)) Fail("the Data URI was not copied");
+      results.formCopy.Add(MillisecondsSince(copy));
+      const auto uri = convert::TPictureText::Of(area_->document().text(), picturePath_.string());
+      if (!uri) Fail("the picture's text is not Base64");
+      handOver(results.formHandOver,
+               static_cast<long long>(uri->Length(convert::TCopyForm::DataUri)));
+      EmptyClipboard();
+      Settle();
+    };
+    if (results.plainCopy.values.size() % 2 == 0) {
+      plain();
+      dataUri();
+    } else {
+      dataUri();
+      plain();
+    }
+
+    const auto last = [](const Figures& figures) { return figures.values.back(); };
+    results.copyRatio.Add(last(results.formCopy) / last(results.plainCopy));
+    results.handOverRatio.Add(last(results.formHandOver) / last(results.plainHandOver));
+    results.wholeRatio.Add((last(results.formCopy) + last(results.formHandOver)) /
+                           (last(results.plainCopy) + last(results.plainHandOver)));
   }
 
   fs::path picturePath_;
@@ -507,5 +568,13 @@ int main(int argc, char** argv) {
   Print("Button3 (picture to text), clicked until painted", results.pictureToText);
   Print("Button3, idle layout complete", results.pictureToTextLaidOut);
   Print("Button4 (text to temp.png), clicked until complete", results.textToPicture);
+  std::printf("Its text copied (between the two actions):\n");
+  Print("Ctrl+A and WM_COPY, on the clipboard", results.plainCopy);
+  Print("  handed over to a reader", results.plainHandOver);
+  Print("as its Data URI (Ctrl+Shift+C), on the clipboard", results.formCopy);
+  Print("  handed over to a reader", results.formHandOver);
+  Print("Data URI / plain copy, each run's ratio: the copy", results.copyRatio, "x");
+  Print("  the hand-over", results.handOverRatio, "x");
+  Print("  copy and hand-over together", results.wholeRatio, "x");
   return 0;
 }

@@ -28,7 +28,7 @@ grep -q $'\r$' "$unpacked/README.txt" && ! grep -qv $'\r$' "$unpacked/README.txt
   echo "e2e: FAIL: README.txt has other line ends than CR LF" >&2
   exit 1
 }
-needed=(jwm xprop)
+needed=(jwm xprop file)
 /usr/bin/python3 -c 'import Xlib' 2>/dev/null ||
   { echo "e2e: Python's Xlib is missing (scripts/deps.sh installs python3-xlib)" >&2; exit 2; }
 source "$(dirname "$0")/lib.sh" "$unpacked/quenderel.exe"
@@ -230,17 +230,58 @@ expected_request="\"C:\\windows\\explorer.exe\" \"$folder\""
 got=$(head -n1 "$requests" | tr -d '\r')
 [ "$got" = "$expected_request" ] || fail "explorer.exe was started as '$got', expected '$expected_request'"
 
+log "Ctrl+Shift+C in Memo1 copies the picture's Data URI; its menu, opened by keyboard, the others"
+type=$(file --mime-type -b "$chosen")
+size=$(file -b "$chosen" | sed -nE 's/^PNG image data, ([0-9]+) x ([0-9]+),.*/width="\1" height="\2"/p')
+[ -n "$size" ] || fail "file tells no size of the picture: $(file -b "$chosen")"
+uri="data:$type;base64,$(base64 -w0 "$chosen")"
+printf '%s' "$uri" >"$tmp/uri"
+printf 'background-image: url("%s");' "$uri" >"$tmp/css"
+printf '<img %s src="%s" />' "$size" "$uri" >"$tmp/html"
+# Without --sync, which waits for a move that never comes while the pointer
+# is already there.
+click_memo1() { xdotool mousemove --window "$main" "${memo1[@]}" click 1; }
+activate "$main"
+click_memo1
+key ctrl+shift+c
+wait_until "the Data URI on the clipboard" 10 clipboard_equals "$tmp/uri"
+# The entries follow the system's six edit entries and a separator:
+# the Data URI's is the seventh an arrow key reaches, then CSS, then HTML.
+downs() { for ((i = 0; i < $1; ++i)); do printf 'Down '; done; }
+key shift+F10 $(downs 8) Return
+wait_until "the CSS declaration on the clipboard" 10 clipboard_equals "$tmp/css"
+key Menu $(downs 9) Return
+wait_until "the <img> tag on the clipboard" 10 clipboard_equals "$tmp/html"
+
+log "each form pasted back makes Button4 write the picture's own bytes"
+memo1_holds() { read_window Orvanta1.0.20150410 && grep -Fxq "QuenderelTextBuffer: $1" "$tmp/controls"; }
+# Wine takes the X clipboard's new text once it has seen xclip take it; the
+# file manager started for the last form may have taken the activation.
+paste_form() {
+  activate "$main" && click_memo1 && key ctrl+a ctrl+v &&
+    memo1_holds "$(cat "$tmp/$1")"
+}
+explorer_runs=1
+for form in uri css html; do
+  xclip -selection clipboard -i "$tmp/$form"
+  wait_until "the $form form pasted into Memo1" 20 paste_form "$form"
+  rm -f "$run_dir/temp.png"
+  key Tab Tab space  # Button3, then Button4
+  explorer_runs=$((explorer_runs + 1))
+  wait_until "explorer.exe to be started again" 20 requested "$explorer_runs"
+  cmp "$run_dir/temp.png" "$chosen" || fail "the $form form gave other bytes than the picture"
+done
+
 log "files dropped from X on Memo1: the first one's Base64 text; Exit takes no files"
 dropped="$tmp/pictures/拖放的 picture.gif"
 printf 'GIF89a' >"$dropped"
 # The window's own X window is its client area, framed by the window manager.
 eval "$(xdotool getwindowgeometry --shell "$main")"
 drop() { /usr/bin/python3 "$here/xdnd-drop.py" "$main" $((X + $1)) $((Y + $2)) "${@:3}"; }
-memo1_holds() { read_window Orvanta1.0.20150410 && grep -Fxq "QuenderelTextBuffer: $1\r\n" "$tmp/controls"; }
 drop 270 120 "$dropped" "$chosen" || fail "the window refused the files on Memo1"
-wait_until "the dropped file's Base64 text in Memo1" 10 memo1_holds "$(base64 -w0 "$dropped")"
+wait_until "the dropped file's Base64 text in Memo1" 10 memo1_holds "$(base64 -w0 "$dropped")\r\n"
 ! drop 484 281 "$chosen" 2>/dev/null || fail "Exit took a file"
-memo1_holds "$(base64 -w0 "$dropped")" || fail "a file refused by Exit changed Memo1"
+memo1_holds "$(base64 -w0 "$dropped")\r\n" || fail "a file refused by Exit changed Memo1"
 
 log "a PNG on the X clipboard, and no text: Ctrl+V in Memo1 puts its Base64 there"
 # Another picture than the one Memo1 holds; Wine's clipboard takes image/png
@@ -255,7 +296,7 @@ xclip -selection clipboard -t image/png -i "$pasted"
 # with it (reached with Shift+Tab after the file manager's start, it did not
 # always).
 activate "$main"
-click "$main" "${memo1[@]}"
+click_memo1
 key ctrl+v ctrl+a ctrl+c
 wait_until "the pasted picture's Base64 text on the clipboard" 10 clipboard_equals \
   "$tmp/expected-pasted"
