@@ -13,6 +13,7 @@
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QScrollBar>
+#include <QStyleHints>
 #include <QWindow>
 #include <algorithm>
 #include <chrono>
@@ -123,6 +124,25 @@ void doubleClickAt(QWidget* widget, QPoint point) {
   }
 }
 
+void clickAt(QWidget* widget, QPoint point) {
+  const QPointF global = widget->mapToGlobal(QPointF(point));
+  QMouseEvent down(QEvent::MouseButtonPress, QPointF(point), global, Qt::LeftButton, Qt::LeftButton,
+                   Qt::NoModifier);
+  QApplication::sendEvent(widget, &down);
+  QMouseEvent up(QEvent::MouseButtonRelease, QPointF(point), global, Qt::LeftButton, Qt::NoButton,
+                 Qt::NoModifier);
+  QApplication::sendEvent(widget, &up);
+}
+
+// Lets the double-click time pass, so that the next press starts a click of
+// its own rather than making the last double click a triple one.
+void waitOutClicks() {
+  const Clock::time_point start = Clock::now();
+  while (milliseconds(start) <= QGuiApplication::styleHints()->mouseDoubleClickInterval()) {
+    QApplication::processEvents(QEventLoop::AllEvents, 10);
+  }
+}
+
 // A widget of the window's size, shown and focused, whose viewport's paints
 // are counted.
 template <typename Edit>
@@ -223,8 +243,17 @@ void benchTextBufferEdit(int megabytes) {
   const double selectToStart = shown.time(
       5, toTheEnd, [&] { press(edit, Qt::Key_Home, Qt::ControlModifier | Qt::ShiftModifier); });
   const QPoint onText(TextBufferEdit::kTextMargin + 20, 5);
+  // On the last row's text, the whole line one word.
+  const auto settled = [&] {
+    toTheEnd();
+    waitOutClicks();
+  };
   const double doubleClick =
-      shown.time(3, toTheEnd, [&] { doubleClickAt(edit->viewport(), onText); });
+      shown.time(3, settled, [&] { doubleClickAt(edit->viewport(), onText); });
+  const double tripleClick = shown.time(3, settled, [&] {
+    doubleClickAt(edit->viewport(), onText);
+    clickAt(edit->viewport(), onText);
+  });
   const double copyAll = shown.time(
       3, [] { QApplication::clipboard()->clear(); },
       [&] {
@@ -283,6 +312,12 @@ void benchTextBufferEdit(int megabytes) {
   // when Base64 from elsewhere is turned back into a picture.
   const double pasteAll = shown.time(
       3, [&] { edit->clear(); }, [&] { press(edit, Qt::Key_V, Qt::ControlModifier); });
+  // The same double click once a character above U+00FF has widened the
+  // text to UTF-16.
+  toTheEnd();
+  press(edit, Qt::Key_unknown, Qt::NoModifier, QStringLiteral("\u4E2D"));
+  const double wideDoubleClick =
+      shown.time(3, settled, [&] { doubleClickAt(edit->viewport(), onText); });
 
   QApplication::clipboard()->clear();
   setOnce();
@@ -301,6 +336,10 @@ void benchTextBufferEdit(int megabytes) {
       "  selection changes + paint (primary selection %s): Ctrl+A %.2f ms, Shift+Left from all "
       "%.2f ms, Ctrl+Shift+Home from the end %.2f ms, double click on the line %.2f ms\n",
       primary ? "on" : "off", selectAll, shrink, selectToStart, doubleClick);
+  std::printf(
+      "  double and triple click on the line + paint %.2f ms; double click on it kept as UTF-16 "
+      "+ paint %.2f ms\n",
+      tripleClick, wideDoubleClick);
   std::printf("  select all + copy %6.2f ms; hand-over of the %lld chars copied %.1f ms\n", copyAll,
               static_cast<long long>(copied), handOver);
   if (primary) {

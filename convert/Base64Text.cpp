@@ -3,8 +3,12 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "platform/UnitRange.h"
+
 namespace convert {
 namespace {
+
+using platform::InRange;
 
 // Branch-free tests, in the text's own unit, that the compiler turns into
 // vector code: a text of 67 million characters is read in a few
@@ -16,22 +20,15 @@ struct BlockCounts {
   Unit foreign = 0;
 };
 
-// 1 when `c` lies in [low, low + count). The ranges of a class are added,
-// not or-ed: an or of comparisons becomes a bit test, which no vector holds.
-template <class Unit>
-constexpr Unit In(Unit c, Unit low, Unit count) {
-  return static_cast<Unit>(c - low) < count;
-}
-
 template <class Unit>
 BlockCounts<Unit> CountBlock(const Unit* text, std::size_t size) {
   BlockCounts<Unit> counts;
   for (std::size_t i = 0; i < size; ++i) {
     const Unit c = text[i];
-    const Unit blank = In<Unit>(c, '\t', 2) + In<Unit>(c, '\r', 1) + In<Unit>(c, ' ', 1);
-    const Unit fill = In<Unit>(c, '=', 1);
-    const Unit letter = In<Unit>(c, 'A', 26) + In<Unit>(c, 'a', 26) + In<Unit>(c, '0', 10) +
-                        In<Unit>(c, '+', 1) + In<Unit>(c, '/', 1);
+    const Unit blank = InRange(c, '\t', 2) + InRange(c, '\r', 1) + InRange(c, ' ', 1);
+    const Unit fill = InRange(c, '=', 1);
+    const Unit letter = InRange(c, 'A', 26) + InRange(c, 'a', 26) + InRange(c, '0', 10) +
+                        InRange(c, '+', 1) + InRange(c, '/', 1);
     counts.blanks += blank;
     counts.fills += fill;
     counts.foreign |= static_cast<Unit>((blank + fill + letter) ^ 1);
