@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "Median.h"
+#include "textarea/core/TextRules.h"
 #include "textarea/qt/TextBufferAccessible.h"
 #include "textarea/qt/TextBufferEdit.h"
 
@@ -254,6 +255,14 @@ void benchTextBufferEdit(int megabytes) {
     doubleClickAt(edit->viewport(), onText);
     clickAt(edit->viewport(), onText);
   });
+  // The search for the word's ends alone, run again at once, from the end.
+  const auto wordSearch = [&] {
+    return timeQuery([&] {
+      const textarea::TextRange run = textarea::runAt(edit->document().text(), characters - 2);
+      return qsizetype{run.second - run.first};
+    });
+  };
+  const double narrowSearch = wordSearch();
   const double copyAll = shown.time(
       3, [] { QApplication::clipboard()->clear(); },
       [&] {
@@ -318,6 +327,7 @@ void benchTextBufferEdit(int megabytes) {
   press(edit, Qt::Key_unknown, Qt::NoModifier, QStringLiteral("\u4E2D"));
   const double wideDoubleClick =
       shown.time(3, settled, [&] { doubleClickAt(edit->viewport(), onText); });
+  const double wideSearch = wordSearch();
 
   QApplication::clipboard()->clear();
   setOnce();
@@ -340,6 +350,9 @@ void benchTextBufferEdit(int megabytes) {
       "  double and triple click on the line + paint %.2f ms; double click on it kept as UTF-16 "
       "+ paint %.2f ms\n",
       tripleClick, wideDoubleClick);
+  std::printf(
+      "  the word's ends looked for alone, again at once: %.2f ms, kept as UTF-16 %.2f ms\n",
+      narrowSearch, wideSearch);
   std::printf("  select all + copy %6.2f ms; hand-over of the %lld chars copied %.1f ms\n", copyAll,
               static_cast<long long>(copied), handOver);
   if (primary) {
