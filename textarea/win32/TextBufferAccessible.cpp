@@ -57,25 +57,11 @@ TextBufferAccessible::TextBufferAccessible(HWND window, IAccessible* standard)
 
 TextBufferAccessible::~TextBufferAccessible() { standard_->Release(); }
 
-HRESULT TextBufferAccessible::QueryInterface(REFIID id, void** object) {
-  if (object == nullptr) return E_POINTER;
+void* TextBufferAccessible::interfaceFor(REFIID id) {
   if (id == __uuidof(IUnknown) || id == __uuidof(IDispatch) || id == __uuidof(IAccessible)) {
-    *object = static_cast<IAccessible*>(this);
-    AddRef();
-    return S_OK;
+    return static_cast<IAccessible*>(this);
   }
-  *object = nullptr;
-  return E_NOINTERFACE;
-}
-
-ULONG TextBufferAccessible::AddRef() {
-  return static_cast<ULONG>(InterlockedIncrement(&references_));
-}
-
-ULONG TextBufferAccessible::Release() {
-  const LONG left = InterlockedDecrement(&references_);
-  if (left == 0) delete this;
-  return static_cast<ULONG>(left);
+  return nullptr;
 }
 
 HRESULT TextBufferAccessible::GetTypeInfoCount(UINT* count) {

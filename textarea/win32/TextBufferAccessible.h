@@ -8,6 +8,8 @@
 
 #include <string_view>
 
+#include "textarea/win32/ComObject.h"
+
 namespace textarea {
 
 class TextBufferWindow;
@@ -17,7 +19,7 @@ class TextBufferWindow;
 // a window answers well (its place, parent, name from the label before it, keyboard shortcut) it
 // answers; the role, value and state are the text area's own. A client may keep the object after
 // the window has gone: it then answers that it is disconnected.
-class TextBufferAccessible final : public IAccessible {
+class TextBufferAccessible final : public ComObject<TextBufferAccessible, IAccessible> {
  public:
   // Answers every text area's WM_GETOBJECT from now on, for Active
   // Accessibility and UI Automation, and tells UI Automation of its changes.
@@ -30,11 +32,6 @@ class TextBufferAccessible final : public IAccessible {
   static BSTR textOf(const TextBufferWindow& area);
   // `text` as a BSTR; null when out of memory.
   static BSTR bstrOf(std::u16string_view text);
-
-  // IUnknown
-  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID id, void** object) override;
-  ULONG STDMETHODCALLTYPE AddRef() override;
-  ULONG STDMETHODCALLTYPE Release() override;
 
   // IDispatch, answered by the standard object.
   HRESULT STDMETHODCALLTYPE GetTypeInfoCount(UINT* count) override;
@@ -70,14 +67,16 @@ class TextBufferAccessible final : public IAccessible {
   HRESULT STDMETHODCALLTYPE put_accValue(VARIANT child, BSTR value) override;
 
  private:
+  friend ComObject;
+
   TextBufferAccessible(HWND window, IAccessible* standard);
   ~TextBufferAccessible();
+  void* interfaceFor(REFIID id);
   // The object `lParam` names of `window`, for WM_GETOBJECT.
   static LRESULT answer(HWND window, WPARAM wParam, LPARAM lParam);
 
   HWND window_;
   IAccessible* standard_;
-  LONG references_ = 1;
 };
 
 }  // namespace textarea

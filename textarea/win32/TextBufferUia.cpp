@@ -43,28 +43,15 @@ void TextBufferUia::report(HWND window, TextBufferWindow::Change change) {
   element->Release();
 }
 
-HRESULT TextBufferUia::QueryInterface(REFIID id, void** object) {
-  if (object == nullptr) return E_POINTER;
+void* TextBufferUia::interfaceFor(REFIID id) {
   if (id == __uuidof(IUnknown) || id == __uuidof(IRawElementProviderSimple)) {
-    *object = static_cast<IRawElementProviderSimple*>(this);
-  } else if (id == __uuidof(uia::ITextProvider) || id == __uuidof(uia::ITextProvider2)) {
-    *object = static_cast<uia::ITextProvider2*>(this);
-  } else if (id == __uuidof(uia::IValueProvider)) {
-    *object = static_cast<uia::IValueProvider*>(this);
-  } else {
-    *object = nullptr;
-    return E_NOINTERFACE;
+    return static_cast<IRawElementProviderSimple*>(this);
   }
-  AddRef();
-  return S_OK;
-}
-
-ULONG TextBufferUia::AddRef() { return static_cast<ULONG>(InterlockedIncrement(&references_)); }
-
-ULONG TextBufferUia::Release() {
-  const LONG left = InterlockedDecrement(&references_);
-  if (left == 0) delete this;
-  return static_cast<ULONG>(left);
+  if (id == __uuidof(uia::ITextProvider) || id == __uuidof(uia::ITextProvider2)) {
+    return static_cast<uia::ITextProvider2*>(this);
+  }
+  if (id == __uuidof(uia::IValueProvider)) return static_cast<uia::IValueProvider*>(this);
+  return nullptr;
 }
 
 HRESULT TextBufferUia::get_ProviderOptions(ProviderOptions* options) {

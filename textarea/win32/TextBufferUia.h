@@ -6,6 +6,7 @@
 
 #include <initializer_list>
 
+#include "textarea/win32/ComObject.h"
 #include "textarea/win32/TextBufferUiaApi.h"
 #include "textarea/win32/TextBufferWindow.h"
 
@@ -16,9 +17,8 @@ namespace textarea {
 // answers that the element is no longer available. The window itself (its
 // place, its process, whether it is enabled) is told by the system's host
 // provider of the handle.
-class TextBufferUia final : public IRawElementProviderSimple,
-                            public uia::ITextProvider2,
-                            public uia::IValueProvider {
+class TextBufferUia final : public ComObject<TextBufferUia, IRawElementProviderSimple,
+                                             uia::ITextProvider2, uia::IValueProvider> {
  public:
   explicit TextBufferUia(HWND window);
 
@@ -28,11 +28,6 @@ class TextBufferUia final : public IRawElementProviderSimple,
   // Tells the clients that listen of an area's change; nothing until a
   // client has asked for an area.
   static void report(HWND window, TextBufferWindow::Change change);
-
-  // IUnknown
-  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID id, void** object) override;
-  ULONG STDMETHODCALLTYPE AddRef() override;
-  ULONG STDMETHODCALLTYPE Release() override;
 
   // IRawElementProviderSimple
   HRESULT STDMETHODCALLTYPE get_ProviderOptions(ProviderOptions* options) override;
@@ -59,12 +54,14 @@ class TextBufferUia final : public IRawElementProviderSimple,
   HRESULT STDMETHODCALLTYPE get_IsReadOnly(BOOL* readOnly) override;
 
  private:
+  friend ComObject;
+
   ~TextBufferUia() = default;
+  void* interfaceFor(REFIID id);
   // An array of the ranges [start, end) of the area, or null when out of memory.
   SAFEARRAY* rangesOf(std::initializer_list<TextRange> ranges) const;
 
   HWND window_;
-  LONG references_ = 1;
 };
 
 }  // namespace textarea

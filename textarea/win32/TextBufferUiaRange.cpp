@@ -136,25 +136,11 @@ TextBufferUiaRange* TextBufferUiaRange::sameArea(uia::ITextRangeProvider* range)
   return own->window_ == window_ ? own : nullptr;
 }
 
-HRESULT TextBufferUiaRange::QueryInterface(REFIID id, void** object) {
-  if (object == nullptr) return E_POINTER;
+void* TextBufferUiaRange::interfaceFor(REFIID id) {
   if (id == __uuidof(IUnknown) || id == __uuidof(uia::ITextRangeProvider) || id == kOwnRange) {
-    *object = static_cast<uia::ITextRangeProvider*>(this);
-    AddRef();
-    return S_OK;
+    return static_cast<uia::ITextRangeProvider*>(this);
   }
-  *object = nullptr;
-  return E_NOINTERFACE;
-}
-
-ULONG TextBufferUiaRange::AddRef() {
-  return static_cast<ULONG>(InterlockedIncrement(&references_));
-}
-
-ULONG TextBufferUiaRange::Release() {
-  const LONG left = InterlockedDecrement(&references_);
-  if (left == 0) delete this;
-  return static_cast<ULONG>(left);
+  return nullptr;
 }
 
 HRESULT TextBufferUiaRange::Clone(uia::ITextRangeProvider** result) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "textarea/core/TextRules.h"
+#include "textarea/win32/ComObject.h"
 #include "textarea/win32/TextBufferUiaApi.h"
 
 namespace textarea {
@@ -18,17 +19,12 @@ class TextBufferWindow;
 // characters either side, so a longer one comes in pieces of that reach.
 // The positions are kept as they are and read against the text as it is at
 // each call: kept inside it and off the middle of a CR LF or a pair.
-class TextBufferUiaRange final : public uia::ITextRangeProvider {
+class TextBufferUiaRange final : public ComObject<TextBufferUiaRange, uia::ITextRangeProvider> {
  public:
   static constexpr TextIndex kUnitReach = 16384;
 
   // A new range with one reference.
   static TextBufferUiaRange* make(HWND window, TextIndex start, TextIndex end);
-
-  // IUnknown
-  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID id, void** object) override;
-  ULONG STDMETHODCALLTYPE AddRef() override;
-  ULONG STDMETHODCALLTYPE Release() override;
 
   // ITextRangeProvider
   HRESULT STDMETHODCALLTYPE Clone(uia::ITextRangeProvider** result) override;
@@ -59,8 +55,11 @@ class TextBufferUiaRange final : public uia::ITextRangeProvider {
   HRESULT STDMETHODCALLTYPE GetChildren(SAFEARRAY** result) override;
 
  private:
+  friend ComObject;
+
   TextBufferUiaRange(HWND window, TextIndex start, TextIndex end);
   ~TextBufferUiaRange() = default;
+  void* interfaceFor(REFIID id);
   // The area, with the range kept inside its text; null once it has gone.
   TextBufferWindow* area();
   // `range` when it is one of this process's ranges of the same area.
@@ -72,7 +71,6 @@ class TextBufferUiaRange final : public uia::ITextRangeProvider {
   HWND window_;
   TextIndex start_;
   TextIndex end_;
-  LONG references_ = 1;
 };
 
 }  // namespace textarea
