@@ -5,8 +5,10 @@
 
 #include <climits>
 #include <cstddef>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "platform/win32/Handles.h"
 
@@ -14,7 +16,6 @@ namespace win32app {
 namespace {
 
 using platform::TComPtr;
-using TBytes = std::vector<std::uint8_t>;
 
 UINT PngFormat() {
   static const UINT format = ::RegisterClipboardFormatW(L"PNG");
@@ -25,12 +26,12 @@ bool HoldsText() {
   return ::IsClipboardFormatAvailable(CF_UNICODETEXT) || ::IsClipboardFormatAvailable(CF_TEXT);
 }
 
-TBytes BytesOf(HANDLE block) {
-  const platform::TGlobalLock<const std::uint8_t> bytes(block);
-  if (bytes.Units() == nullptr) return {};
-  TBytes copy(bytes.Size());
-  std::memcpy(copy.data(), bytes.Units(), copy.size());
-  return copy;
+// Writes the bytes of `Block` into `Out`; false for no block, or an empty one.
+bool CopyBlock(HANDLE Block, platform::TMemoryStream& Out) {
+  const platform::TGlobalLock<const std::uint8_t> bytes(Block);
+  if (bytes.Units() == nullptr || bytes.Size() == 0) return false;
+  Out.Write(bytes.Units(), static_cast<std::int64_t>(bytes.Size()));
+  return true;
 }
 
 // The rows of a device-independent bitmap as the clipboard holds it (its
@@ -144,10 +145,11 @@ bool ReadDib(const std::uint8_t* Block, std::size_t Size, TDibRows* Dib) {
   return true;
 }
 
-// `Source` as a PNG file's bytes, in the pixel format closest to its own
-// that the encoder writes, with `Palette` for indexed pixels; empty when
-// WIC fails.
-TBytes EncodedAsPng(IWICImagingFactory& Factory, IWICBitmapSource& Source, IWICPalette* Palette) {
+// Writes `Source` into `Out` as a PNG file, in the pixel format closest to
+// its own that the encoder writes, with `Palette` for indexed pixels; false
+// when WIC fails.
+bool EncodedAsPng(IWICImagingFactory& Factory, IWICBitmapSource& Source, IWICPalette* Palette,
+                  platform::TMemoryStream& Out) {
   TComPtr<IStream> stream;
   TComPtr<IWICBitmapEncoder> encoder;
   TComPtr<IWICBitmapFrameEncode> frame;
@@ -159,11 +161,11 @@ TBytes EncodedAsPng(IWICImagingFactory& Factory, IWICBitmapSource& Source, IWICP
       FAILED(encoder->CreateNewFrame(frame.Put(), nullptr)) || FAILED(frame->Initialize(nullptr)) ||
       FAILED(Source.GetSize(&width, &height)) || FAILED(frame->SetSize(width, height)) ||
       FAILED(Source.GetPixelFormat(&given)))
-    return {};
+    return false;
   written = given;
-  if (FAILED(frame->SetPixelFormat(&written))) return {};
+  if (FAILED(frame->SetPixelFormat(&written))) return false;
   if (Palette != nullptr && ::IsEqualGUID(given, written) && FAILED(frame->SetPalette(Palette)))
-    return {};
+    return false;
   // Where the encoder takes another format, WIC's converter makes it.
   IWICBitmapSource* rows = &Source;
   TComPtr<IWICFormatConverter> converter;
@@ -171,7 +173,7 @@ TBytes EncodedAsPng(IWICImagingFactory& Factory, IWICBitmapSource& Source, IWICP
     if (FAILED(Factory.CreateFormatConverter(converter.Put())) ||
         FAILED(converter->Initialize(&Source, written, WICBitmapDitherTypeNone, nullptr, 0,
                                      WICBitmapPaletteTypeCustom)))
-      return {};
+      return false;
     rows = converter.get();
   }
   STATSTG written_stream{};
@@ -179,26 +181,26 @@ TBytes EncodedAsPng(IWICImagingFactory& Factory, IWICBitmapSource& Source, IWICP
   if (FAILED(frame->WriteSource(rows, nullptr)) || FAILED(frame->Commit()) ||
       FAILED(encoder->Commit()) || FAILED(stream->Stat(&written_stream, STATFLAG_NONAME)) ||
       FAILED(::GetHGlobalFromStream(stream.get(), &memory)))
-    return {};
+    return false;
   const platform::TGlobalLock<const std::uint8_t> bytes(memory);
   const std::uint64_t size = written_stream.cbSize.QuadPart;
-  if (bytes.Units() == nullptr || size > bytes.Size()) return {};
-  TBytes png(static_cast<std::size_t>(size));
-  std::memcpy(png.data(), bytes.Units(), png.size());
-  return png;
+  if (bytes.Units() == nullptr || size > bytes.Size()) return false;
+  Out.Write(bytes.Units(), static_cast<std::int64_t>(size));
+  return true;
 }
 
-// The DIB in `Block` as PNG; empty where it cannot be read.
-TBytes DibAsPng(IWICImagingFactory& Factory, const std::uint8_t* Block, std::size_t Size) {
+// Writes the DIB in `Block` into `Out` as PNG; false where it cannot be read.
+bool DibAsPng(IWICImagingFactory& Factory, const std::uint8_t* Block, std::size_t Size,
+              platform::TMemoryStream& Out) {
   TDibRows dib;
-  if (!ReadDib(Block, Size, &dib)) return {};
+  if (!ReadDib(Block, Size, &dib)) return false;
   // The bitmap copies the rows, as they lie; a bottom-up DIB's last row
   // first is turned by WIC.
   TComPtr<IWICBitmap> bitmap;
   if (FAILED(Factory.CreateBitmapFromMemory(dib.Width, dib.Height, dib.Format, dib.Stride,
                                             dib.Stride * dib.Height, const_cast<BYTE*>(dib.Rows),
                                             bitmap.Put())))
-    return {};
+    return false;
   TComPtr<IWICPalette> palette;
   if (dib.ColourCount > 0) {
     std::vector<WICColor> colours(dib.ColourCount);
@@ -209,14 +211,14 @@ TBytes DibAsPng(IWICImagingFactory& Factory, const std::uint8_t* Block, std::siz
     if (FAILED(Factory.CreatePalette(palette.Put())) ||
         FAILED(palette->InitializeCustom(colours.data(), dib.ColourCount)) ||
         FAILED(bitmap->SetPalette(palette.get())))
-      return {};
+      return false;
   }
-  if (!dib.BottomUp) return EncodedAsPng(Factory, *bitmap.get(), palette.get());
+  if (!dib.BottomUp) return EncodedAsPng(Factory, *bitmap.get(), palette.get(), Out);
   TComPtr<IWICBitmapFlipRotator> flipped;
   if (FAILED(Factory.CreateBitmapFlipRotator(flipped.Put())) ||
       FAILED(flipped->Initialize(bitmap.get(), WICBitmapTransformFlipVertical)))
-    return {};
-  return EncodedAsPng(Factory, *flipped.get(), palette.get());
+    return false;
+  return EncodedAsPng(Factory, *flipped.get(), palette.get(), Out);
 }
 
 }  // namespace
@@ -227,23 +229,23 @@ bool ClipboardHoldsPicture() {
           ::IsClipboardFormatAvailable(CF_DIB));
 }
 
-std::optional<TBytes> PastedPicture(HWND Owner) {
-  if (!ClipboardHoldsPicture()) return std::nullopt;
+bool PastedPicture(HWND Owner, platform::TMemoryStream& Png) {
+  if (!ClipboardHoldsPicture()) return false;
   const platform::TOpenClipboard clipboard(Owner);
-  if (!clipboard.IsOpen()) return std::nullopt;
-  if (TBytes png = BytesOf(::GetClipboardData(PngFormat())); !png.empty()) return png;
+  if (!clipboard.IsOpen()) return false;
+  if (CopyBlock(::GetClipboardData(PngFormat()), Png)) return true;
   TComPtr<IWICImagingFactory> factory;
   if (FAILED(::CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER,
                                 IID_IWICImagingFactory, reinterpret_cast<void**>(factory.Put()))))
-    return std::nullopt;
+    return false;
   // The V5 bitmap first: it can carry alpha. The system makes either from
   // the other.
   for (const UINT format : {CF_DIBV5, CF_DIB}) {
     const platform::TGlobalLock<const std::uint8_t> dib(::GetClipboardData(format));
     if (dib.Units() == nullptr) continue;
-    if (TBytes png = DibAsPng(*factory.get(), dib.Units(), dib.Size()); !png.empty()) return png;
+    if (DibAsPng(*factory.get(), dib.Units(), dib.Size(), Png)) return true;
   }
-  return std::nullopt;
+  return false;
 }
 
 }  // namespace win32app

@@ -4,9 +4,7 @@
 
 #include <windows.h>
 
-#include <cstdint>
-#include <optional>
-#include <vector>
+#include "platform/MemoryStream.h"
 
 namespace win32app {
 
@@ -15,11 +13,12 @@ namespace win32app {
 // encodes anything, so it can tell a menu entry's state.
 bool ClipboardHoldsPicture();
 
-// The picture the clipboard holds when it holds no text, as PNG: its "PNG"
-// bytes as offered, else its bitmap (CF_DIBV5, else CF_DIB) encoded as PNG
-// with WIC. Nothing when there is no such picture, or the bitmap is of a
-// kind WIC cannot be given. The clipboard is opened for `Owner`; COM must
-// be initialised on the calling thread.
-std::optional<std::vector<std::uint8_t>> PastedPicture(HWND Owner);
+// Writes into `Png` the picture the clipboard holds when it holds no text,
+// as PNG: its "PNG" bytes as offered, else its bitmap (CF_DIBV5, else
+// CF_DIB) encoded as PNG with WIC; false, with nothing written, when there
+// is no such picture or the bitmap is of a kind WIC cannot be given. The
+// clipboard is opened for `Owner`; COM must be initialised on the calling
+// thread.
+bool PastedPicture(HWND Owner, platform::TMemoryStream& Png);
 
 }  // namespace win32app

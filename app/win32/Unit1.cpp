@@ -3,7 +3,6 @@
 #include <commctrl.h>
 
 #include <algorithm>
-#include <cstdint>
 #include <optional>
 #include <vector>
 
@@ -318,13 +317,11 @@ void TForm1::Button4Click() {
 }
 
 void TForm1::Memo1PastePicture() {
-  const std::optional<std::vector<std::uint8_t>> png = PastedPicture(FHandle);
-  if (!png) return;
-  platform::TMemoryStream bytes;
-  bytes.Write(png->data(), static_cast<std::int64_t>(png->size()));
-  bytes.SetPosition(0);
+  platform::TMemoryStream png;
+  if (!PastedPicture(FHandle, png)) return;
+  png.SetPosition(0);
   FPictureFile.clear();
-  convert::StreamToText(bytes, *Memo1, this);
+  convert::StreamToText(png, *Memo1, this);
 }
 
 void TForm1::EncodePicture(const std::string& FileName) {

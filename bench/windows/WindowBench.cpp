@@ -15,7 +15,10 @@
 //   - between them, the picture's text copied as its Data URI (what
 //     Ctrl+Shift+C does) until the clipboard holds it, and handed over to a
 //     reader of the clipboard, beside Ctrl+A and WM_COPY of the same text
-//     and its hand-over, with the ratios of each run.
+//     and its hand-over, with the ratios of each run;
+//   - a picture pasted with Ctrl+V until Memo1 has painted: the same bytes
+//     offered as "PNG", taken as they are, and a 3840 x 2160 screenshot's
+//     32-bit CF_DIB, which WIC writes as PNG first (that part also alone).
 // Each run does every step once; the figures are the medians of the runs,
 // with their range. Prints the figures; checks only that each step did its
 // work.
@@ -55,6 +58,7 @@
 
 #include "app/win32/Application.h"
 #include "app/win32/PicturePreview.h"
+#include "app/win32/PictureTransfer.h"
 #include "app/win32/StartUp.h"
 #include "app/win32/Unit1.h"
 #include "bench/Median.h"
@@ -75,6 +79,8 @@ using textarea::TextIndex;
 // it, and the picture the actions convert.
 constexpr TextIndex kCharacters = 67'108'868;
 constexpr std::size_t kPictureBytes = 50'000'000;
+// A screenshot of a 4K screen.
+constexpr int kScreenWidth = 3840, kScreenHeight = 2160;
 // Keys typed at the end in each run.
 constexpr int kKeystrokes = 7;
 // A step that has not finished after this long is reported as hung.
@@ -139,6 +145,20 @@ void PressWithControl(HWND window, WPARAM key) {
   ::SetKeyboardState(keys);
 }
 
+// Ctrl+V pressed in `window` through the program's loop, which sees the key
+// before the window does.
+void PressCtrlV(HWND window) {
+  BYTE keys[256];
+  ::GetKeyboardState(keys);
+  keys[VK_CONTROL] = 0x80;
+  ::SetKeyboardState(keys);
+  ::PostMessageW(window, WM_KEYDOWN, 'V', 1);
+  ::PostMessageW(window, WM_KEYUP, 'V', 0xC0000001);
+  win32app::Application()->ProcessMessages();
+  keys[VK_CONTROL] = 0;
+  ::SetKeyboardState(keys);
+}
+
 // One line of Base64 characters and a CR LF, one byte per character, as a
 // picture's text is kept.
 textarea::TextStorage Base64Text(TextIndex characters) {
@@ -166,6 +186,44 @@ std::string RandomPicture(std::size_t bytes) {
     std::memcpy(&picture[i], &word, 8);
   }
   return picture;
+}
+
+// A 32-bit bottom-up DIB of a screen's size, as a screenshot tool leaves
+// it: areas of flat colour (windows, bars) with rows of small marks (text)
+// across them.
+std::string Screenshot() {
+  BITMAPINFOHEADER header{};
+  header.biSize = sizeof header;
+  header.biWidth = kScreenWidth;
+  header.biHeight = kScreenHeight;
+  header.biPlanes = 1;
+  header.biBitCount = 32;
+  header.biCompression = BI_RGB;
+  std::string dib(sizeof header + std::size_t{4} * kScreenWidth * kScreenHeight, '\0');
+  std::memcpy(dib.data(), &header, sizeof header);
+  std::mt19937 random(4);
+  auto* pixels = reinterpret_cast<std::uint32_t*>(dib.data() + sizeof header);
+  for (int y = 0; y < kScreenHeight; ++y) {
+    const std::uint32_t background = 0xF0F0F0 - (y / 270) * 0x101010;
+    for (int x = 0; x < kScreenWidth; ++x) {
+      const bool mark = y % 18 < 11 && x % 480 < 400 && random() % 3 == 0;
+      pixels[y * kScreenWidth + x] = mark ? 0x202020 + random() % 0x40 : background;
+    }
+  }
+  return dib;
+}
+
+// Puts `bytes` on the clipboard as `format`, and only that.
+void Offer(UINT format, const std::string& bytes) {
+  HGLOBAL block = ::GlobalAlloc(GMEM_MOVEABLE, bytes.size());
+  if (block == nullptr) Fail("no memory for the clipboard's block");
+  std::memcpy(::GlobalLock(block), bytes.data(), bytes.size());
+  ::GlobalUnlock(block);
+  if (!::OpenClipboard(nullptr)) Fail("cannot open the clipboard");
+  ::EmptyClipboard();
+  const bool held = ::SetClipboardData(format, block) != nullptr;
+  ::CloseClipboard();
+  if (!held) Fail("the clipboard did not take the picture");
 }
 
 std::string ReadFile(const fs::path& path) {
@@ -217,12 +275,16 @@ struct Results {
   Figures pictureToText, pictureToTextLaidOut, textToPicture;
   Figures plainCopy, plainHandOver, formCopy, formHandOver;
   Figures copyRatio, handOverRatio, wholeRatio;
+  Figures pastedPng, pngTaken, pngHandOver, pastedScreenshot, screenshotAsPng;
+  std::size_t screenshotPngBytes = 0;
 };
 
 class Bench {
  public:
   Bench()
-      : picturePath_(test::FreshFolder() / "picture.bin"), picture_(RandomPicture(kPictureBytes)) {
+      : picturePath_(test::FreshFolder() / "picture.bin"),
+        picture_(RandomPicture(kPictureBytes)),
+        screenshot_(Screenshot()) {
     std::ofstream(picturePath_, std::ios::binary).write(picture_.data(), picture_.size());
     if (FileSize(picturePath_) != static_cast<long long>(kPictureBytes))
       Fail("cannot write the picture");
@@ -249,6 +311,7 @@ class Bench {
   void Run(Results& results) {
     TextArea(results);
     Actions(results);
+    Pastes(results);
     if (!boxes_.shown.empty()) Fail("the window showed an error box");
   }
 
@@ -417,8 +480,61 @@ class Bench {
                            (last(results.plainCopy) + last(results.plainHandOver)));
   }
 
+  // Each step on a clipboard filled afresh: Wine keeps a block it has
+  // handed over, and the CF_DIBV5 it made from a CF_DIB, for the next
+  // asking.
+  void Pastes(Results& results) {
+    const UINT pngFormat = ::RegisterClipboardFormatW(L"PNG");
+    const auto pasted = [&](UINT format, const std::string& bytes, Figures& figures) {
+      Offer(format, bytes);
+      form_->Memo1->Clear();
+      ::SetFocus(memo_);
+      Settle();
+      const Clock::time_point start = Clock::now();
+      PressCtrlV(memo_);
+      Painted(memo_);
+      figures.Add(MillisecondsSince(start));
+      return area_->document().size();
+    };
+    const auto taken = [&](UINT format, const std::string& bytes, Figures& figures) {
+      Offer(format, bytes);
+      Settle();
+      platform::TMemoryStream png;
+      const Clock::time_point start = Clock::now();
+      if (!win32app::PastedPicture(form_->Handle(), png)) Fail("no picture was taken");
+      figures.Add(MillisecondsSince(start));
+      return static_cast<std::size_t>(png.Size());
+    };
+    const auto textOf = [](std::size_t bytes) {
+      return static_cast<TextIndex>((bytes + 2) / 3 * 4 + 2);
+    };
+
+    if (pasted(pngFormat, picture_, results.pastedPng) != textOf(kPictureBytes))
+      Fail("Ctrl+V did not paste the PNG's text");
+    if (taken(pngFormat, picture_, results.pngTaken) != kPictureBytes)
+      Fail("the PNG was not taken whole");
+    // Wine's part alone: the block handed over.
+    Offer(pngFormat, picture_);
+    Settle();
+    const Clock::time_point handOver = Clock::now();
+    if (!::OpenClipboard(nullptr)) Fail("cannot open the clipboard");
+    HANDLE block = ::GetClipboardData(pngFormat);
+    const bool whole = block != nullptr && ::GlobalSize(block) >= kPictureBytes;
+    ::CloseClipboard();
+    results.pngHandOver.Add(MillisecondsSince(handOver));
+    if (!whole) Fail("the clipboard does not hold the PNG");
+
+    const TextIndex screenshotText = pasted(CF_DIB, screenshot_, results.pastedScreenshot);
+    results.screenshotPngBytes = taken(CF_DIB, screenshot_, results.screenshotAsPng);
+    if (screenshotText != textOf(results.screenshotPngBytes))
+      Fail("Ctrl+V did not paste the screenshot's text");
+    EmptyClipboard();
+    Settle();
+  }
+
   fs::path picturePath_;
   std::string picture_;
+  std::string screenshot_;
   win32app::TForm1* form_ = nullptr;
   HWND memo_ = nullptr;
   TextBufferWindow* area_ = nullptr;
@@ -576,5 +692,13 @@ int main(int argc, char** argv) {
   Print("Data URI / plain copy, each run's ratio: the copy", results.copyRatio, "x");
   Print("  the hand-over", results.handOverRatio, "x");
   Print("  copy and hand-over together", results.wholeRatio, "x");
+  std::printf("Ctrl+V of a picture on the clipboard, until painted:\n");
+  Print("the same bytes as \"PNG\"", results.pastedPng);
+  Print("  taken from the clipboard alone (PastedPicture)", results.pngTaken);
+  Print("  yardstick: the block handed over (GetClipboardData)", results.pngHandOver);
+  std::printf("  a %d x %d 32-bit CF_DIB (%zu bytes as PNG):\n", kScreenWidth, kScreenHeight,
+              results.screenshotPngBytes);
+  Print("  Ctrl+V, painted", results.pastedScreenshot);
+  Print("  taken and written as PNG by WIC alone (PastedPicture)", results.screenshotAsPng);
   return 0;
 }
