@@ -18,10 +18,12 @@ std::u16string_view viewOf(const wchar_t* text) {
   return {reinterpret_cast<const char16_t*>(text), text ? std::wcslen(text) : 0};
 }
 
-// The edit control's menu entries, by the messages they send.
+// The edit control's menu entries, by the messages they send. Undo is
+// EM_UNDO in Wine's menu and WM_UNDO in Windows' own.
 constexpr std::pair<UINT, Command> kMenuCommands[] = {
-    {EM_UNDO, Command::Undo},   {WM_CUT, Command::Cut},     {WM_COPY, Command::Copy},
-    {WM_PASTE, Command::Paste}, {WM_CLEAR, Command::Clear}, {EM_SETSEL, Command::SelectAll},
+    {EM_UNDO, Command::Undo},        {WM_UNDO, Command::Undo},   {WM_CUT, Command::Cut},
+    {WM_COPY, Command::Copy},        {WM_PASTE, Command::Paste}, {WM_CLEAR, Command::Clear},
+    {EM_SETSEL, Command::SelectAll},
 };
 
 // The owner's entries take the commands from here on, clear of the edit
