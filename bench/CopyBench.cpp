@@ -3,8 +3,9 @@
 // then random bytes) in the text area, each copy ending when the clipboard
 // holds its offer, then again until a paste has its text; and, apart, the
 // hand-over of the clipboard's UTF-8 bytes, as another program gets them.
-// The forms are copied as the window copies them (an offer read at the
-// paste, as the plain copy's is), and as they were written before, at once.
+// The forms are copied as the window copies them (the text read as Base64
+// once while it is unchanged, then an offer read at the paste, as the plain
+// copy's is), and as they were written before, at once.
 // Runs in turns; medians of seven; prints the figures and their ratios,
 // checks nothing.
 //
@@ -51,8 +52,10 @@ platform::TMemoryStream Picture(std::size_t size) {
   return stream;
 }
 
+// As the menu's entries copy: the text read as Base64 once for as long as
+// it is unchanged, here at the first round.
 void CopyForm(const memo::TDocumentMemo& memo, convert::TCopyForm form, TextBufferEdit& edit) {
-  const auto picture = convert::TPictureText::Of(memo.Text(), "");
+  const auto picture = memo.PictureText("");
   if (picture) app::CopyToClipboard(*picture, form, edit);
 }
 

@@ -24,15 +24,28 @@ bool TPictureText::Holds(platform::TTextView AreaText) {
   return IsBase64(platform::Trim(AreaText));
 }
 
+TBase64Scan TPictureText::Scan(platform::TTextView AreaText) {
+  return ScanBase64(platform::Trim(AreaText));
+}
+
+bool TPictureText::Holds(platform::TTextView AreaText, const TBase64Scan& TrimmedScan) {
+  return IsBase64(platform::Trim(AreaText), TrimmedScan);
+}
+
 std::optional<TPictureText> TPictureText::Of(platform::TTextView AreaText,
                                              std::string_view FileName) {
+  return Of(AreaText, Scan(AreaText), FileName);
+}
+
+std::optional<TPictureText> TPictureText::Of(platform::TTextView AreaText,
+                                             const TBase64Scan& TrimmedScan,
+                                             std::string_view FileName) {
   const platform::TTextView trimmed = platform::Trim(AreaText);
-  const TBase64Scan scan = ScanBase64(trimmed);
-  if (!IsBase64(trimmed, scan)) return std::nullopt;
+  if (!IsBase64(trimmed, TrimmedScan)) return std::nullopt;
   TPictureText text;
   text.FTrimmed = trimmed;
   text.FTrimmedStart = OffsetIn(AreaText, trimmed);
-  if (scan.Blanks != 0) text.FWithoutBlanks = WithoutBlanks(trimmed);
+  if (TrimmedScan.Blanks != 0) text.FWithoutBlanks = WithoutBlanks(trimmed);
   const TBytesOfBase64 bytes(text.Base64());
   TPictureReader picture(bytes);
   const auto head = picture.At(0, std::min<std::uint64_t>(bytes.Size(), kSniffedBytes));

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "convert/Base64Text.h"
 #include "convert/PixelSize.h"
 #include "platform/TextView.h"
 
@@ -24,6 +25,14 @@ class TPictureText {
 
   // Whether Of gives a text: what enables the copy entries.
   static bool Holds(platform::TTextView AreaText);
+
+  // What Of and Holds read of the whole text: its trimmed part scanned for
+  // Base64. A caller that asks again of the same text passes it back rather
+  // than have a big picture's text read once more.
+  static TBase64Scan Scan(platform::TTextView AreaText);
+  static std::optional<TPictureText> Of(platform::TTextView AreaText,
+                                        const TBase64Scan& TrimmedScan, std::string_view FileName);
+  static bool Holds(platform::TTextView AreaText, const TBase64Scan& TrimmedScan);
 
   std::string_view MediaType() const { return FMediaType; }
   std::optional<TPixelSize> Size() const { return FSize; }

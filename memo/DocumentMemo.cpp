@@ -63,6 +63,20 @@ void TDocumentMemo::AddLine(const std::function<void(coder::ILatin1TextBuffer&)>
   FDocument.append(line.Finish());
 }
 
+const convert::TBase64Scan& TDocumentMemo::Base64Scan() const {
+  if (!FScan || FScan->first != FDocument.revision())
+    FScan.emplace(FDocument.revision(), convert::TPictureText::Scan(Text()));
+  return FScan->second;
+}
+
+bool TDocumentMemo::HoldsPicture() const {
+  return convert::TPictureText::Holds(Text(), Base64Scan());
+}
+
+std::optional<convert::TPictureText> TDocumentMemo::PictureText(std::string_view FileName) const {
+  return convert::TPictureText::Of(Text(), Base64Scan(), FileName);
+}
+
 int TDocumentMemo::TLines::Count() const {
   int count = 0;
   ForEachLine(FMemo.Text(), [&count](TextIndex, TextIndex) { return ++count, true; });

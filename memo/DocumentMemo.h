@@ -2,9 +2,14 @@
 // area, the same on every system's window.
 #pragma once
 
+#include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
+#include <string_view>
+#include <utility>
 
+#include "convert/PictureText.h"
 #include "convert/Surfaces.h"
 #include "platform/Strings.h"
 #include "textarea/core/TextDocument.h"
@@ -24,7 +29,16 @@ class TDocumentMemo : public convert::ITextArea {
   platform::TStrings& Lines() override { return FLines; }
   void AddLine(const std::function<void(coder::ILatin1TextBuffer&)>& Write) override;
 
+  // The text as a picture's Base64, for its copies, as convert::TPictureText
+  // gives it. Whether it is Base64 is read once for each state of the text:
+  // the menu's entries, the copy chosen from it and the copies that follow
+  // do not read a big picture's text again.
+  bool HoldsPicture() const;
+  std::optional<convert::TPictureText> PictureText(std::string_view FileName) const;
+
  private:
+  const convert::TBase64Scan& Base64Scan() const;
+
   class TLines : public platform::TStrings {
    public:
     explicit TLines(TDocumentMemo& memo) : FMemo(memo) {}
@@ -41,6 +55,8 @@ class TDocumentMemo : public convert::ITextArea {
 
   textarea::TextDocument& FDocument;
   TLines FLines;
+  // Base64Scan's answer, with the document's revision it was read at.
+  mutable std::optional<std::pair<std::uint64_t, convert::TBase64Scan>> FScan;
 };
 
 }  // namespace memo

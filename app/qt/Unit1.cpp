@@ -251,7 +251,7 @@ void TForm1::ShowMemo1Menu(const QPoint& Where) {
   QMenu* menu = Memo1->Widget()->createStandardContextMenu();
   menu->setAttribute(Qt::WA_DeleteOnClose);
   menu->addSeparator();
-  const bool picture = convert::TPictureText::Holds(Memo1->Text());
+  const bool picture = Memo1->HoldsPicture();
   const auto add = [&](const design::MenuEntry& entry, bool enabled, auto handler) {
     QAction* action = menu->addAction(toQString(entry.text));
     action->setObjectName(NameOf(entry.name));
@@ -299,7 +299,7 @@ void TForm1::Button4Click() {
 }
 
 void TForm1::Memo1CopyAs(convert::TCopyForm Form) {
-  const auto picture = convert::TPictureText::Of(Memo1->Text(), FPictureFile);
+  const auto picture = Memo1->PictureText(FPictureFile);
   if (picture) CopyToClipboard(*picture, Form, *Memo1->Widget());
 }
 

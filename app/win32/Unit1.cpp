@@ -332,7 +332,7 @@ void TForm1::EncodePicture(const std::string& FileName) {
 }
 
 void TForm1::Memo1CopyAs(convert::TCopyForm Form) {
-  const auto picture = convert::TPictureText::Of(Memo1->Text(), FPictureFile);
+  const auto picture = Memo1->PictureText(FPictureFile);
   if (!picture) return;
   const std::string prefix = picture->Prefix(Form);
   Memo1->Area().copyText(platform::TTextView::Latin1(prefix), picture->Base64(),
@@ -340,7 +340,7 @@ void TForm1::Memo1CopyAs(convert::TCopyForm Form) {
 }
 
 std::vector<textarea::TextBufferWindow::MenuEntry> TForm1::Memo1MenuEntries() {
-  const bool picture = convert::TPictureText::Holds(Memo1->Text());
+  const bool picture = Memo1->HoldsPicture();
   const auto copyAs = [this, picture](const design::MenuEntry& Entry, convert::TCopyForm Form,
                                       std::u16string_view Shortcut = {}) {
     std::u16string caption(Entry.text);

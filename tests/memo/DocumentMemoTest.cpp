@@ -102,3 +102,45 @@ TEST(DocumentMemo, LinesEndAtEachKindOfBreak) {
 }
 
 }  // namespace
+
+// What the memo has read of its text as Base64 is kept only while the text
+// stays as it was: after any edit, the copies see the text as it is now.
+TEST(DocumentMemo, ThePictureTextFollowsEveryEdit) {
+  const struct {
+    const char* name;
+    void (*edit)(textarea::TextDocument&);
+    bool holds;
+    std::u16string_view uri;
+  } cases[] = {
+      {"unchanged", [](textarea::TextDocument&) {}, true, u"data:image/gif;base64,R0lGODlh"},
+      {"a character typed inside",
+       [](textarea::TextDocument& d) { d.replace(2, 0, u"!", textarea::EditKind::Typing); }, false,
+       u""},
+      {"one character for another",
+       [](textarea::TextDocument& d) { d.replace(4, 1, u"Z", textarea::EditKind::Typing); }, true,
+       u"data:application/octet-stream;base64,R0lGZDlh"},
+      {"typed, then undone",
+       [](textarea::TextDocument& d) {
+         d.replace(2, 0, u"!", textarea::EditKind::Typing);
+         d.undo();
+       },
+       true, u"data:image/gif;base64,R0lGODlh"},
+      {"set anew", [](textarea::TextDocument& d) { d.setText(u"not Base64"); }, false, u""},
+      {"cleared", [](textarea::TextDocument& d) { d.clear(); }, false, u""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    textarea::TextDocument document;
+    memo::TDocumentMemo memo(document);
+    memo.AddLine(
+        [](coder::ILatin1TextBuffer& line) { std::copy_n("R0lGODlh", 8, line.SetLength(8)); });
+    ASSERT_TRUE(memo.HoldsPicture());
+    c.edit(document);
+    EXPECT_EQ(memo.HoldsPicture(), c.holds);
+    const auto picture = memo.PictureText("");
+    ASSERT_EQ(picture.has_value(), c.holds);
+    if (picture) {
+      EXPECT_EQ(picture->Text(convert::TCopyForm::DataUri), c.uri);
+    }
+  }
+}

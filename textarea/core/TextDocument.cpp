@@ -8,6 +8,7 @@ namespace textarea {
 
 void TextDocument::setText(TextStorage text) {
   TextStorage removed = std::exchange(text_, std::move(text));
+  ++revision_;
   undo_.clear();
   cursor_ = anchor_ = 0;
   trailing_ = false;
@@ -119,6 +120,7 @@ TextStorage TextDocument::splice(TextIndex position, TextIndex length, TextView 
         this->text().substr(static_cast<std::size_t>(position), static_cast<std::size_t>(length)));
     text_.replace(position, length, text);
   }
+  ++revision_;
   cursor_ = followEdit(cursor_, position, length, inserted);
   anchor_ = followEdit(anchor_, position, length, inserted);
   if (observer_) observer_->textReplaced(position, removed.view(), inserted);

@@ -4,6 +4,8 @@
 // layout and screen readers follow whoever made it.
 #pragma once
 
+#include <cstdint>
+
 #include "textarea/core/TextBufferUndo.h"
 #include "textarea/core/TextRules.h"
 #include "textarea/core/TextSource.h"
@@ -32,6 +34,9 @@ class TextDocument final : public TextSource {
   TextView text() const override { return text_.view(); }
   TextIndex size() const { return text_.size(); }
   bool empty() const { return text_.empty(); }
+  // Moves on at every change of the text, so that what was read of one
+  // state of it can be kept until the text changes.
+  std::uint64_t revision() const { return revision_; }
 
   void setObserver(TextDocumentObserver* observer) { observer_ = observer; }
 
@@ -85,6 +90,7 @@ class TextDocument final : public TextSource {
   void finish();
 
   TextStorage text_;
+  std::uint64_t revision_ = 0;
   TextIndex cursor_ = 0;
   TextIndex anchor_ = 0;
   bool trailing_ = false;
