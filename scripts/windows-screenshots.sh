@@ -52,23 +52,6 @@ app_env() {
 # The window manager's frame around the program's window.
 frame_of() { xwininfo -tree -id "$1" | sed -n 's/^ *Parent window id: \(0x[0-9a-f]*\).*/\1/p'; }
 
-# The box on the screen that holds the windows given, as WxH+X+Y.
-box_of() {
-  local left=100000 top=100000 right=0 bottom=0 window info x y w h
-  for window in "$@"; do
-    info=$(xwininfo -id "$window")
-    x=$(sed -n 's/.*Absolute upper-left X: *//p' <<<"$info")
-    y=$(sed -n 's/.*Absolute upper-left Y: *//p' <<<"$info")
-    w=$(sed -n 's/.*Width: *//p' <<<"$info")
-    h=$(sed -n 's/.*Height: *//p' <<<"$info")
-    ((x < left)) && left=$x
-    ((y < top)) && top=$y
-    ((x + w > right)) && right=$((x + w))
-    ((y + h > bottom)) && bottom=$((y + h))
-  done
-  echo "$((right - left))x$((bottom - top))+$left+$top"
-}
-
 # Memo1's menu over the text of a picture dropped on Memo1 from X, as a file
 # manager drops it: the framed window and the menu, cut from the screen.
 # `frame` is the window's frame, already captured into `$tmp/$2.ppm`.

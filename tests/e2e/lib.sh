@@ -285,6 +285,23 @@ settled_capture() {
   cp "$current" "$out"
 }
 
+# The box on the screen that holds the windows given, as WxH+X+Y.
+box_of() {
+  local left=100000 top=100000 right=0 bottom=0 window info x y w h
+  for window in "$@"; do
+    info=$(xwininfo -id "$window")
+    x=$(sed -n 's/.*Absolute upper-left X: *//p' <<<"$info")
+    y=$(sed -n 's/.*Absolute upper-left Y: *//p' <<<"$info")
+    w=$(sed -n 's/.*Width: *//p' <<<"$info")
+    h=$(sed -n 's/.*Height: *//p' <<<"$info")
+    ((x < left)) && left=$x
+    ((y < top)) && top=$y
+    ((x + w > right)) && right=$((x + w))
+    ((y + h > bottom)) && bottom=$((y + h))
+  done
+  echo "$((right - left))x$((bottom - top))+$left+$top"
+}
+
 to_png() { convert "$1" -strip -define png:exclude-chunks=date,time "$2"; }
 
 # --- Wayland: weston on the X server, and the program's protocol trace ------

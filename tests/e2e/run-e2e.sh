@@ -55,21 +55,9 @@ if [ -n "$shots" ]; then
   }
   wait_until "Memo1's menu" 10 menu_window
   # The box holding the window and its menu, on the screen.
-  left=100000 top=100000 right=0 bottom=0
-  for window in "$main" "$menu"; do
-    info=$(xwininfo -id "$window")
-    x=$(sed -n 's/.*Absolute upper-left X: *//p' <<<"$info")
-    y=$(sed -n 's/.*Absolute upper-left Y: *//p' <<<"$info")
-    w=$(sed -n 's/.*Width: *//p' <<<"$info")
-    h=$(sed -n 's/.*Height: *//p' <<<"$info")
-    ((x < left)) && left=$x
-    ((y < top)) && top=$y
-    ((x + w > right)) && right=$((x + w))
-    ((y + h > bottom)) && bottom=$((y + h))
-  done
+  box=$(box_of "$main" "$menu")
   settled_capture root "$tmp/screen.ppm"
-  convert "$tmp/screen.ppm" -crop "$((right - left))x$((bottom - top))+$left+$top" +repage \
-    "$tmp/memo-menu.ppm"
+  convert "$tmp/screen.ppm" -crop "$box" +repage "$tmp/memo-menu.ppm"
   key Escape
   close_with_alt_f4
 

@@ -67,6 +67,18 @@ std::uint32_t DibPixel(std::uint32_t pixel, WORD bits, const std::optional<Masks
   return masks ? (r >> 3) << 11 | (g >> 2) << 5 | b >> 3 : (r >> 3) << 10 | (g >> 3) << 5 | b >> 3;
 }
 
+// A plain header for the picture's size, bottom row first.
+BITMAPINFOHEADER PlainHeader(const Picture& picture, WORD bits, DWORD compression) {
+  BITMAPINFOHEADER header{};
+  header.biSize = sizeof header;
+  header.biWidth = picture.width;
+  header.biHeight = picture.height;
+  header.biPlanes = 1;
+  header.biBitCount = bits;
+  header.biCompression = compression;
+  return header;
+}
+
 // A DIB with a plain header, BI_RGB or, with masks, BI_BITFIELDS: of 32
 // bits, the fourth byte is left holding alpha, which it does not mean. Its
 // rows are padded to four bytes, the bottom row first.
@@ -75,13 +87,7 @@ Bytes Dib(const Picture& picture, WORD bits, const std::optional<Masks>& masks =
   const std::size_t masksSize = masks ? sizeof(Masks) : 0;
   Bytes dib(sizeof(BITMAPINFOHEADER) + masksSize + stride * picture.height,
             'Z');  // padding not zero
-  BITMAPINFOHEADER header{};
-  header.biSize = sizeof header;
-  header.biWidth = picture.width;
-  header.biHeight = picture.height;
-  header.biPlanes = 1;
-  header.biBitCount = bits;
-  header.biCompression = masks ? BI_BITFIELDS : BI_RGB;
+  const BITMAPINFOHEADER header = PlainHeader(picture, bits, masks ? BI_BITFIELDS : BI_RGB);
   std::memcpy(dib.data(), &header, sizeof header);
   if (masks) std::memcpy(dib.data() + sizeof header, masks->data(), masksSize);
   for (int y = 0; y < picture.height; ++y) {
@@ -101,13 +107,7 @@ Bytes IndexedDib(const Picture& picture, WORD bits, const std::vector<std::uint3
   const int stride = (picture.width * bits + 31) / 32 * 4;
   const std::size_t table = 4 * colours.size();
   Bytes dib(sizeof(BITMAPINFOHEADER) + table + stride * picture.height, '\0');
-  BITMAPINFOHEADER header{};
-  header.biSize = sizeof header;
-  header.biWidth = picture.width;
-  header.biHeight = picture.height;
-  header.biPlanes = 1;
-  header.biBitCount = bits;
-  header.biCompression = BI_RGB;
+  BITMAPINFOHEADER header = PlainHeader(picture, bits, BI_RGB);
   header.biClrUsed = static_cast<DWORD>(colours.size());
   std::memcpy(dib.data(), &header, sizeof header);
   std::memcpy(dib.data() + sizeof header, colours.data(), table);  // as RGBQUADs
