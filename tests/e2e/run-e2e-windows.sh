@@ -241,10 +241,12 @@ printf '<img %s src="%s" />' "$size" "$uri" >"$tmp/html"
 # Without --sync, which waits for a move that never comes while the pointer
 # is already there.
 click_memo1() { xdotool mousemove --window "$main" "${memo1[@]}" click 1; }
-activate "$main"
-click_memo1
-key ctrl+shift+c
-wait_until "the Data URI on the clipboard" 10 clipboard_equals "$tmp/uri"
+# The explorer.exe just started may have taken the activation, and a click
+# without --sync may come before the pointer is there: each try clicks again.
+copy_uri() {
+  activate "$main" && click_memo1 && key ctrl+shift+c && clipboard_equals "$tmp/uri"
+}
+wait_until "the Data URI on the clipboard" 20 copy_uri
 # The entries follow the system's six edit entries and a separator:
 # the Data URI's is the seventh an arrow key reaches, then CSS, then HTML.
 downs() { for ((i = 0; i < $1; ++i)); do printf 'Down '; done; }
