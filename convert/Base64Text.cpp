@@ -61,8 +61,6 @@ TBase64Scan ScanBase64(platform::TTextView Text) {
   return Text.IsLatin1() ? Scan(Text.Bytes(), Text.size()) : Scan(Text.Units().data(), Text.size());
 }
 
-bool IsBase64(platform::TTextView Text) { return IsBase64(Text, ScanBase64(Text)); }
-
 bool IsBase64(platform::TTextView Text, const TBase64Scan& scan) {
   if (!scan.AlphabetAndFill) return false;
   // The fill, blanks aside: only at the end, and bringing the text to whole groups.

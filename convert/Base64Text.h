@@ -23,8 +23,8 @@ TBase64Scan ScanBase64(platform::TTextView Text);
 
 // Base64 as a browser reads it in a Data URI: the alphabet, with at most two
 // "=" that bring it to whole groups, and no lone last character; blanks
-// between are left out. Empty is no Base64.
-bool IsBase64(platform::TTextView Text);
+// between are left out. Empty is no Base64. `Scan` is ScanBase64's of the
+// text.
 bool IsBase64(platform::TTextView Text, const TBase64Scan& Scan);
 
 // The characters of `Text` that are no blank, one byte each; `Text` holds

@@ -20,10 +20,6 @@ std::size_t OffsetIn(platform::TTextView Whole, platform::TTextView Part) {
 
 }  // namespace
 
-bool TPictureText::Holds(platform::TTextView AreaText) {
-  return IsBase64(platform::Trim(AreaText));
-}
-
 TBase64Scan TPictureText::Scan(platform::TTextView AreaText) {
   return ScanBase64(platform::Trim(AreaText));
 }

@@ -23,15 +23,13 @@ class TPictureText {
   // from, if any, whose extension names the type that the bytes do not.
   static std::optional<TPictureText> Of(platform::TTextView AreaText, std::string_view FileName);
 
-  // Whether Of gives a text: what enables the copy entries.
-  static bool Holds(platform::TTextView AreaText);
-
-  // What Of and Holds read of the whole text: its trimmed part scanned for
-  // Base64. A caller that asks again of the same text passes it back rather
-  // than have a big picture's text read once more.
+  // What Of reads of the whole text: its trimmed part scanned for Base64. A
+  // caller that asks again of the same text passes it back rather than have
+  // a big picture's text read once more.
   static TBase64Scan Scan(platform::TTextView AreaText);
   static std::optional<TPictureText> Of(platform::TTextView AreaText,
                                         const TBase64Scan& TrimmedScan, std::string_view FileName);
+  // Whether Of gives a text: what enables the copy entries.
   static bool Holds(platform::TTextView AreaText, const TBase64Scan& TrimmedScan);
 
   std::string_view MediaType() const { return FMediaType; }

@@ -170,7 +170,8 @@ TEST(PictureText, IsBase64AsABrowserReadsIt) {
       {u"YWJj\u00A0YWJj", false},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(TPictureText::Holds(c.text), c.base64) << std::string(c.text.begin(), c.text.end());
+    EXPECT_EQ(TPictureText::Holds(c.text, TPictureText::Scan(c.text)), c.base64)
+        << std::string(c.text.begin(), c.text.end());
     EXPECT_EQ(TPictureText::Of(c.text, "").has_value(), c.base64);
   }
 }
