@@ -17,11 +17,19 @@ QString DroppedFile(const QMimeData* Data) {
   return {};
 }
 
+namespace {
+
+const QString kPngType = QStringLiteral("image/png");
+
+}  // namespace
+
+bool HoldsPicture(const QMimeData* Data) {
+  return Data != nullptr && !Data->hasText() && (Data->hasFormat(kPngType) || Data->hasImage());
+}
+
 std::optional<QByteArray> PastedPicture(const QMimeData* Data) {
-  if (Data == nullptr || Data->hasText()) return std::nullopt;
-  const QString png = QStringLiteral("image/png");
-  if (Data->hasFormat(png)) return Data->data(png);
-  if (!Data->hasImage()) return std::nullopt;
+  if (!HoldsPicture(Data)) return std::nullopt;
+  if (Data->hasFormat(kPngType)) return Data->data(kPngType);
   const QImage image = qvariant_cast<QImage>(Data->imageData());
   if (image.isNull()) return std::nullopt;
   QByteArray bytes;

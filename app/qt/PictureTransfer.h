@@ -18,6 +18,10 @@ namespace app {
 // empty when there is none.
 QString DroppedFile(const QMimeData* Data);
 
+// Whether the clipboard offers a picture and no text: what enables pasting
+// one, told from the formats alone, without fetching or encoding it.
+bool HoldsPicture(const QMimeData* Data);
+
 // The picture the clipboard holds when it holds no text, as PNG: its PNG
 // bytes as offered, else its bitmap encoded as PNG.
 std::optional<QByteArray> PastedPicture(const QMimeData* Data);

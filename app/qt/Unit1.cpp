@@ -220,7 +220,7 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
       }
       // Ctrl+V with a picture and no text on the clipboard: the picture.
       if (key->matches(QKeySequence::Paste) &&
-          PastedPicture(QGuiApplication::clipboard()->mimeData())) {
+          HoldsPicture(QGuiApplication::clipboard()->mimeData())) {
         Guarded([this] { Memo1PastePicture(); })();
         return true;
       }
@@ -266,8 +266,7 @@ void TForm1::ShowMemo1Menu(const QPoint& Where) {
       [this] { Memo1CopyAs(convert::TCopyForm::CssBackground); });
   add(design::kCopyAsHtmlImage, picture, [this] { Memo1CopyAs(convert::TCopyForm::HtmlImage); });
   add(design::kPastePicture,
-      !Memo1->Widget()->isReadOnly() &&
-          PastedPicture(QGuiApplication::clipboard()->mimeData()).has_value(),
+      !Memo1->Widget()->isReadOnly() && HoldsPicture(QGuiApplication::clipboard()->mimeData()),
       [this] { Memo1PastePicture(); });
   menu->popup(Where);
 }
